@@ -1,13 +1,11 @@
 #include "engine/FFTrun.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
 #include "engine/RandomGenerator.h"
 #include "fft/FFT.h"
-#include "platform/UserLocale.h"
 
 namespace kalvo {
 
@@ -149,11 +147,10 @@ void FFTrun::ThreadMain(std::promise<pid_t>* started) {
         try {
             Execute();
         } catch (const std::exception& e) {
-            const QString message = QString::fromUtf8(e.what());
-            owner_.RunOnOwner([&] { host_.WorkerFailed(ThreadNumber(), message); });
+            const std::string message = e.what();
+            owner_.RunOnOwner([&] { host_.WorkerFailed(*this, message); });
         } catch (...) {
-            owner_.RunOnOwner(
-                [&] { host_.WorkerFailed(ThreadNumber(), QStringLiteral("unknown error")); });
+            owner_.RunOnOwner([&] { host_.WorkerFailed(*this, "unknown error"); });
         }
     }
     finished_ = true;
@@ -225,7 +222,7 @@ void FFTrun::Synchronize(void (FFTrun::*report)()) {
 }
 
 void FFTrun::ReportStarted() {
-    host_.AddRunLine(QStringLiteral("Thread %1 started...").arg(ThreadNumber()));
+    host_.WorkerStarted(*this);
 }
 
 void FFTrun::ReportCount() {
@@ -234,31 +231,19 @@ void FFTrun::ReportCount() {
 }
 
 void FFTrun::ReportResult() {
-    const Extended values = Energy(input_.get(), Size);
-    const Extended data = Energy(output_.get(), Size);
-    host_.AddResultLine(platform::FormatDateTime(QDateTime::currentDateTime()) +
-                        QStringLiteral(" - Thread %1 Result:\t").arg(ThreadNumber()) +
-                        (passOK_ ? QStringLiteral("OK") : QStringLiteral("ERROR FOUND!")));
-    if (passOK_) {
-        return;
-    }
-    host_.CountError();
-    const Extended expected = static_cast<Extended>(2 * Size) / 3;
-    host_.AddResultLine(QStringLiteral("  Expected normalization: \t") +
-                        platform::FormatGeneral(expected));
-    host_.AddResultLine(QStringLiteral("  Values normalization: \t") +
-                        platform::FormatGeneral(values));
-    host_.AddResultLine(QStringLiteral("  FFT data normalization: \t") +
-                        platform::FormatGeneral(data));
-    host_.AddResultLine(QStringLiteral("  Thread affinity mask: \t") +
-                        QString::number(affinityMask_));
+    host_.WorkerResult(*this);
 }
 
 void FFTrun::ReportFinished() {
-    host_.AddRunLine(QStringLiteral("Thread %1 finished: %2 sec")
-                         .arg(ThreadNumber())
-                         .arg(platform::FormatNumber(elapsedMs_ / 1000.0, 2)));
-    host_.ClearRunActive();
+    host_.WorkerFinished(*this);
+}
+
+Extended FFTrun::ValuesEnergy() const {
+    return Energy(input_.get(), Size);
+}
+
+Extended FFTrun::DataEnergy() const {
+    return Energy(output_.get(), Size);
 }
 
 bool FFTrun::VerifyRoundTrip(bool report) {

@@ -92,6 +92,10 @@ class FFTrun {
     std::size_t BufferBytes() const { return Size * sizeof(TComplex); }
     const TComplex* InputBuffer() const { return input_.get(); }
     const TComplex* OutputBuffer() const { return output_.get(); }
+    // Σ |x|² over the input ("values") and over the latest output ("FFT data"), summed in
+    // extended precision in index order.
+    Extended ValuesEnergy() const;
+    Extended DataEnergy() const;
 
     // The benchmark's check, run on the owner thread after the worker has ended: forward
     // transform without normalisation, inverse transform, and every element back within the
@@ -108,6 +112,7 @@ class FFTrun {
     void FillRandom();
     // Blocks while paused; false when the thread has been asked to end.
     bool PauseGate();
+    // Runs `report` on the owner thread while this thread waits.
     void Synchronize(void (FFTrun::*report)());
 
     void ReportStarted();

@@ -1,23 +1,27 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 namespace kalvo {
 
-// What a worker's reports do on its owner's side: the window in the program, text in the
-// command line, a recorder in the tests. Every method except the two flag reads runs on the
-// owner thread, inside a synchronous call while the worker waits.
+class FFTrun;
+
+// The owner's side of a worker's reports: the window in the program, text in the command line,
+// a recorder in the tests. Every method except the two flag reads runs on the owner thread,
+// inside a synchronous call while the worker waits, so it may read the worker's state freely.
+// TextWorkerHost turns the reports into the log lines.
 class WorkerHost {
   public:
     virtual ~WorkerHost() = default;
 
-    virtual void AddRunLine(const QString& line) = 0;     // the run log
-    virtual void AddResultLine(const QString& line) = 0;  // the results log
-    virtual void AddTransforms(int count) = 0;            // the throughput accumulator
-    virtual void CountError() = 0;                        // a failed round; may stop the run
-    virtual void ClearRunActive() = 0;                    // a worker has finished
-    // A failure escaped a worker's body; the worker has ended without its finished report.
-    virtual void WorkerFailed(int threadNumber, const QString& message) = 0;
+    virtual void WorkerStarted(const FFTrun& worker) = 0;
+    virtual void AddTransforms(int count) = 0;  // the throughput accumulator
+    // A round's verification: its line, and on a failed round the error count and details.
+    virtual void WorkerResult(const FFTrun& worker) = 0;
+    // The worker ends normally: its finished line, then the run-active flag is cleared.
+    virtual void WorkerFinished(const FFTrun& worker) = 0;
+    // A failure escaped the worker's body; it has ended without its finished report.
+    virtual void WorkerFailed(const FFTrun& worker, const std::string& message) = 0;
 
     // Read by the workers from their own threads.
     virtual bool ErrorChecksEnabled() const = 0;

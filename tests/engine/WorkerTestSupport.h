@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "engine/FFTrun.h"
+#include "engine/TextWorkerHost.h"
 
 namespace kalvo::test {
 
-class RecordingHost : public WorkerHost {
+class RecordingHost : public TextWorkerHost {
   public:
     // Everything the worker did on the owner's side, in order: "run: ...", "result: ...",
     // "count: N", "error", "clear", "failed N: ...".
@@ -38,8 +39,8 @@ class RecordingHost : public WorkerHost {
     }
     void CountError() override { events.push_back("error"); }
     void ClearRunActive() override { events.push_back("clear"); }
-    void WorkerFailed(int threadNumber, const QString& message) override {
-        events.push_back("failed " + std::to_string(threadNumber) + ": " + message.toStdString());
+    void WorkerFailed(const FFTrun& worker, const std::string& message) override {
+        events.push_back("failed " + std::to_string(worker.ThreadNumber()) + ": " + message);
     }
     bool ErrorChecksEnabled() const override { return errorChecks; }
     bool ApplicationTerminating() const override { return terminating; }
