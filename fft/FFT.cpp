@@ -13,30 +13,63 @@ namespace {
 // The extended value nearest to −2π.
 constexpr Extended kMinusTwoPi = -6.28318530717958647692528676655900576839L;
 
-// Decimation in time. The strided recursion does the reordering, so there is no separate
-// bit-reversal pass: the even-indexed inputs (every second element at the current stride) are
-// transformed into dst[0, h), the odd ones into dst[h, 2h), and the butterflies then combine
-// dst[k] and dst[h + k] with twiddle W_N^k = W_T[k << shift], where shift is the difference
-// between the table's level and this level.
+// The butterflies of one level: dst[k] and dst[h + k] combined with twiddle W_N^k, which is
+// W_T[k << shift] of the table, shift being the difference between the table's level and this
+// one. With Scale, each result is multiplied by `s` as it is stored: the normalisation of the
+// whole transform, done here to spare a second pass over the output.
+template <bool Scale>
+void Butterflies(TComplex* dst, std::size_t h, const TComplex* w, unsigned shift, Extended s) {
+    TComplex* lo = dst;
+    TComplex* hi = dst + h;
+    const std::size_t wStep = std::size_t{1} << shift;
+    const TComplex* wk = w;
+    for (std::size_t k = 0; k < h; ++k, wk += wStep) {
+        const TComplex a = lo[k];
+        const TComplex t = ComplexMul(*wk, hi[k]);
+        if constexpr (Scale) {
+            hi[k] = ComplexScale(ComplexSub(a, t), s);
+            lo[k] = ComplexScale(ComplexAdd(a, t), s);
+        } else {
+            hi[k] = ComplexSub(a, t);
+            lo[k] = ComplexAdd(a, t);
+        }
+    }
+}
+
+// Two points: both halves are single elements whose transforms are plain copies, so the
+// butterfly reads them straight from the source.
+KALVO_INLINE void TwoPointStep(const TComplex* src, std::size_t stride, TComplex* dst,
+                               const TComplex* w) {
+    const TComplex a = src[0];
+    const TComplex t = ComplexMul(w[0], src[stride]);
+    dst[1] = ComplexSub(a, t);
+    dst[0] = ComplexAdd(a, t);
+}
+
+// Decimation in time (level >= 1). The strided recursion does the reordering, so there is no
+// separate bit-reversal pass: the even-indexed inputs (every second element at the current
+// stride) are transformed into dst[0, h), the odd ones into dst[h, 2h), then the butterflies
+// combine them.
+template <bool Scale = false>
 void FFTStep(std::uint16_t level, const TComplex* src, std::size_t stride, TComplex* dst,
-             const TComplex* w, unsigned shift) {
+             const TComplex* w, unsigned shift, Extended s = 1) {
     const std::size_t h = std::size_t{1} << (level - 1);
     if (level == 1) {
-        // Both halves are single elements: their transforms are plain copies.
-        dst[0] = src[0];
-        dst[1] = src[stride];
+        TwoPointStep(src, stride, dst, w);
+        if constexpr (Scale) {
+            dst[0] = ComplexScale(dst[0], s);
+            dst[1] = ComplexScale(dst[1], s);
+        }
+        return;
+    }
+    if (level == 2) {
+        TwoPointStep(src, 2 * stride, dst, w);
+        TwoPointStep(src + stride, 2 * stride, dst + 2, w);
     } else {
         FFTStep(level - 1, src, 2 * stride, dst, w, shift + 1);
         FFTStep(level - 1, src + stride, 2 * stride, dst + h, w, shift + 1);
     }
-    TComplex* lo = dst;
-    TComplex* hi = dst + h;
-    for (std::size_t k = 0; k < h; ++k) {
-        const TComplex t = ComplexMul(w[k << shift], hi[k]);
-        const TComplex a = lo[k];
-        hi[k] = ComplexSub(a, t);
-        lo[k] = ComplexAdd(a, t);
-    }
+    Butterflies<Scale>(dst, h, w, shift, s);
 }
 
 // The shared table. `current` is published after the table is complete; older tables are kept
@@ -132,17 +165,17 @@ void ForwardFFT(std::uint16_t level, const TComplex* src, TComplex* dst, bool no
         throw std::invalid_argument("twiddle table of level " + std::to_string(table.level()) +
                                     " cannot serve a transform of level " + std::to_string(level));
     }
-    const std::size_t n = std::size_t{1} << level;
     if (level == 0) {
         dst[0] = src[0];
-    } else {
-        FFTStep(level, src, 1, dst, table.data(), table.level() - level);
+        return;
     }
+    const unsigned shift = table.level() - level;
     if (normalize) {
-        const Extended s = 1.0L / __builtin_sqrtl(static_cast<Extended>(n));
-        for (std::size_t i = 0; i < n; ++i) {
-            dst[i] = ComplexScale(dst[i], s);
-        }
+        const Extended count = static_cast<Extended>(std::size_t{1} << level);
+        const Extended s = 1.0L / __builtin_sqrtl(count);
+        FFTStep<true>(level, src, 1, dst, table.data(), shift, s);
+    } else {
+        FFTStep(level, src, 1, dst, table.data(), shift);
     }
 }
 

@@ -1,14 +1,34 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/KnownAnswer.h"
 #include "engine/RandomGenerator.h"
 #include "fft/FFT.h"
+
+// Every allocation of the test program is counted, so a test can show that a piece of code
+// allocates nothing.
+static std::atomic<long> allocations{0};
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace kalvo {
 namespace {
@@ -53,12 +73,19 @@ void LiteralStep(std::uint16_t level, const TComplex* src, std::uint16_t stride,
 
 TEST(ForwardFFT, MatchesTheLiteralRecursionBitForBit) {
     const TwiddleTable table(16);
-    for (std::uint16_t level : {1, 2, 3, 7, 12, 16}) {
-        const Buffer input = RandomInput(level, 1000 + level);
-        Buffer kernel(input.size()), literal(input.size());
-        ForwardFFT(level, input.data(), kernel.data(), false, table);
-        LiteralStep(level, input.data(), 1, literal.data(), table);
-        EXPECT_TRUE(BitIdentical(kernel, literal)) << "level " << level;
+    for (bool normalize : {false, true}) {
+        for (std::uint16_t level : {1, 2, 3, 7, 12, 16}) {
+            const Buffer input = RandomInput(level, 1000 + level);
+            Buffer kernel(input.size()), literal(input.size());
+            ForwardFFT(level, input.data(), kernel.data(), normalize, table);
+            LiteralStep(level, input.data(), 1, literal.data(), table);
+            if (normalize) {
+                const Extended s = 1.0L / sqrtl(static_cast<Extended>(input.size()));
+                for (TComplex& x : literal)
+                    x = ComplexScale(x, s);
+            }
+            EXPECT_TRUE(BitIdentical(kernel, literal)) << "level " << level << " " << normalize;
+        }
     }
 }
 
@@ -117,6 +144,19 @@ TEST(ForwardFFT, RepeatedPassesAreBitIdentical) {
     ForwardFFT(16, input.data(), first.data(), true);
     ForwardFFT(16, input.data(), second.data(), true);
     EXPECT_TRUE(BitIdentical(first, second));
+}
+
+TEST(ForwardFFT, AllocatesNothingOnceTheTableExists) {
+    const Buffer input = RandomInput(16, 4);
+    Buffer output(input.size());
+    ForwardFFT(16, input.data(), output.data(), true);
+    const long before = allocations;
+    for (int pass = 0; pass < 3; ++pass) {
+        ForwardFFT(16, input.data(), output.data(), pass % 2 == 0);
+    }
+    EXPECT_EQ(allocations - before, 0);
+    InverseFFT(16, output.data(), Buffer(input.size()).data());
+    EXPECT_GT(allocations - before, 0);  // the counter is live
 }
 
 TEST(ForwardFFT, RefusesLevelsAbove16) {
