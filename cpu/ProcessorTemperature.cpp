@@ -1,0 +1,9 @@
+#include "cpu/TProcessorItem.h"
+
+namespace kalvo::cpu {
+
+void TProcessorItem::ReadTemperature() {
+    FTemperature = 0;
+}
+
+}  // namespace kalvo::cpu
