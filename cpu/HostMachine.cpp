@@ -1,12 +1,14 @@
 #include "cpu/HostMachine.h"
 
+#include "platform/HwmonSensors.h"
+
 namespace kalvo::cpu {
 
 HostMachine::HostMachine(HardwareAccess& hardware, const std::string& root)
     : cpuid_(platform::DefaultThreadScheduler()),
       processors_(root),
       clock_(root),
-      sensors_(std::make_unique<platform::NoTemperatureSensors>()),
+      sensors_(std::make_unique<platform::HwmonSensors>(root)),
       hardware_(hardware) {}
 
 HostMachine::~HostMachine() = default;

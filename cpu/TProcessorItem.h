@@ -86,6 +86,8 @@ class TProcessorItem {
     // The register path; false when it gave no reading.
     bool ReadRegisterTemperature();
     bool ReadIntelTemperature();
+    // The maximum temperature of an Intel processor: by family 6 model, else 100.
+    double IntelTjMax();
     bool ReadAmdTemperature();
     void AddLogLine(const QString& line);
 
