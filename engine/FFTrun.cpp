@@ -104,6 +104,11 @@ int FFTrun::SavedWorkerPriority() {
 void FFTrun::Resume() {
     {
         std::lock_guard lock(gateMutex_);
+        if (!started_) {
+            // Running from here on, not only once the thread gets to its body: an owner that
+            // asks right after starting it must not take it for finished.
+            running_ = true;
+        }
         started_ = true;
         paused_ = false;
     }

@@ -80,6 +80,7 @@ class FFTrun {
 
     void Terminate();
     bool Terminated() const { return terminated_.load(); }
+    // From Resume until the body has ended.
     bool Running() const { return running_.load(); }
     // The thread body has ended (normally or by a failure).
     bool Finished() const { return finished_.load(); }

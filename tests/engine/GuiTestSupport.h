@@ -6,7 +6,7 @@
 
 #include <QGuiApplication>
 
-namespace kalvo::testing {
+namespace kalvo::test {
 
 inline void EnsureGuiApplication() {
     if (QCoreApplication::instance() != nullptr) {
@@ -21,4 +21,4 @@ inline void EnsureGuiApplication() {
     static QGuiApplication application(argc, argv);
 }
 
-}  // namespace kalvo::testing
+}  // namespace kalvo::test

@@ -27,7 +27,7 @@ class LocaleGuard {
 };
 
 PerformanceDiagram MakeDiagram() {
-    testing::EnsureGuiApplication();
+    test::EnsureGuiApplication();
     return PerformanceDiagram(kSize, Qt::white, Qt::black);
 }
 

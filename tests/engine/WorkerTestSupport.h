@@ -7,11 +7,19 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/FFTrun.h"
 #include "engine/TextWorkerHost.h"
+
+// Readable QStrings in test failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace kalvo::test {
 
