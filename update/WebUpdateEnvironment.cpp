@@ -1,0 +1,19 @@
+#include "update/WebUpdateEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdlib>
+
+namespace kalvo::update {
+
+WebUpdateEnvironment DefaultWebUpdateEnvironment() {
+    WebUpdateEnvironment environment;
+    environment.programPath = QCoreApplication::applicationFilePath();
+    environment.applicationTitle = QCoreApplication::applicationName();
+    environment.tempFolder = QDir::tempPath();
+    environment.exitProcess = [](int exitCode) { std::exit(exitCode); };
+    environment.quitApplication = [] { QCoreApplication::quit(); };
+    return environment;
+}
+
+}  // namespace kalvo::update
