@@ -67,6 +67,10 @@ void TProcessorItem::MeasureSpeed() {
     platform::Clock& clock = *services_.clock;
     const RaisedPriority raised(*services_.scheduler);
     services_.scheduler->Yield();
+    // One reading of each counter first: the first call of each is slow (cold caches and
+    // pages) and would shift the start of the short measure against the other counter.
+    clock.PreciseNanoseconds();
+    counter.ReadTimeStampCounter();
     const std::uint64_t start = clock.PreciseNanoseconds();
     const auto startCycles = static_cast<std::uint32_t>(counter.ReadTimeStampCounter());
     while (clock.PreciseNanoseconds() - start < kMeasureTicks) {
