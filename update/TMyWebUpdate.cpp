@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include "update/NetworkUpdateHttp.h"
 #include "update/ProgramVersion.h"
+#include "update/UpdateCheck.h"
 #include "update/UpdateIndex.h"
+#include "update/UpdateInstaller.h"
 #include "update/WebUpdate1.h"
 
 namespace kalvo::update {
@@ -15,10 +18,12 @@ TMyWebUpdate::TMyWebUpdate(WebUpdateEnvironment environment, QObject* parent)
     : QObject(parent),
       environment_(std::move(environment)),
       catalog_(environment_.catalogFile),
+      http_(std::make_unique<NetworkUpdateHttp>()),
       checkGuid_(QUuid::createUuid()) {
     updatesRoot_ = MakersDownloadsFolder();
     startupTimer_.setSingleShot(true);
     startupTimer_.setInterval(startupDelay_);
+    connect(&startupTimer_, &QTimer::timeout, this, &TMyWebUpdate::StartupTimerFired);
 }
 
 TMyWebUpdate::~TMyWebUpdate() {
@@ -46,6 +51,78 @@ void TMyWebUpdate::Load() {
     loading_ = false;
     ReadLastCheck();
     RegisterIfWanted();
+}
+
+namespace {
+
+// Where a check shows nothing: no window, every question declined.
+class NoProgressView final : public UpdateProgressView {
+  public:
+    void SetProductLine(const QString&) override {}
+    void ShowProgress(const QString&) override {}
+    void SetDescription(const QString&) override {}
+    void HideProgress() override {}
+    void ShowTransfer(const TransferProgress&) override {}
+    ConfirmationAnswer AskConfirmation(const ConfirmationRequest&) override { return {}; }
+    void ReportNoUpdate(const QString&, bool) override {}
+    void ShowError(const QString&, bool) override {}
+};
+
+}  // namespace
+
+bool TMyWebUpdate::Execute() {
+    if (UpdateBusy()) {
+        return false;
+    }
+    foundVersion_.clear();
+    foundFile_.clear();
+    foundNotes_.clear();
+    foundSize_ = 0;
+    lastCheckAborted_ = false;
+    foundPortable_ = false;
+
+    NoProgressView noView;
+    UpdateCheck check(*this, view_ != nullptr ? *view_ : noView, *http_);
+    const auto takeOutcome = [&] {
+        const CheckOutcome& outcome = check.Outcome();
+        lastCheckAborted_ = outcome.aborted;
+        foundVersion_ = outcome.entry.version;
+        foundFile_ = outcome.entry.file;
+        foundSize_ = outcome.entry.size;
+        foundNotes_ = outcome.notes;
+        foundPortable_ = outcome.entry.portable;
+    };
+    bool result = false;
+    try {
+        result = check.RunUpdateCheck(IsInstalledCopy(environment_.programPath));
+    } catch (...) {
+        takeOutcome();
+        throw;
+    }
+    takeOutcome();
+    // A check that failed (no network, no index) counts as done; a cancelled one does not.
+    if (!lastCheckAborted_) {
+        lastCheck_ = DateTimeToDays(QDateTime::currentDateTime());
+        RegisterIfWanted();
+    }
+    return result;
+}
+
+void TMyWebUpdate::Cancel() {
+    if (UpdateBusy()) {
+        http_->Disconnect();
+    }
+}
+
+void TMyWebUpdate::StartupTimerFired() {
+    startupTimer_.stop();
+    try {
+        Execute();
+    } catch (const std::exception& e) {
+        // Nobody asked for this check; its failures are reported through OnErrorOccured, and
+        // what escapes (a catalog that cannot be written) must not cross the event loop.
+        qWarning("Update check: %s", e.what());
+    }
 }
 
 void TMyWebUpdate::RegisterIfWanted() {

@@ -16,6 +16,8 @@
 
 #include "update/InstanceLock.h"
 #include "update/UpdateCatalog.h"
+#include "update/UpdateHttp.h"
+#include "update/UpdateProgressView.h"
 #include "update/WebUpdateEnvironment.h"
 #include "update/WebUpdateModes.h"
 
@@ -52,6 +54,20 @@ class TMyWebUpdate : public QObject {
     // the program to end (WaitMutex) and ends the process with exit code 1 when it does not;
     // arms the start-up check; reads LastCheck from the catalog and registers the program.
     void Load();
+
+    // Runs one check with the current CheckMode: true when it ran to its end (also when nothing
+    // was found), false when it was refused (another check runs), cancelled or failed. Unless it
+    // was cancelled, LastCheck becomes now and the catalog entry is written.
+    bool Execute();
+    // Ends the transfer of a running check (the progress window's Cancel button).
+    void Cancel();
+
+    // The window that shows the check; none shows nothing and declines every question. The
+    // component does not own it; a view that goes away first sets it back to none.
+    void SetProgressView(UpdateProgressView* view) { view_ = view; }
+    UpdateProgressView* ProgressView() const { return view_; }
+    // The HTTP client of the checks (NetworkUpdateHttp unless replaced).
+    void SetHttp(std::unique_ptr<UpdateHttp> http) { http_ = std::move(http); }
 
     // Properties.
     bool AutoRestart() const { return autoRestart_; }
@@ -137,6 +153,9 @@ class TMyWebUpdate : public QObject {
     void ReadLastCheck();
 
   private:
+    friend class UpdateCheck;
+
+    void StartupTimerFired();
     // The catalog is left alone until the properties are applied and the load step runs.
     bool CatalogUsable() const { return !loading_; }
     void RegisterIfWanted();
@@ -144,6 +163,8 @@ class TMyWebUpdate : public QObject {
     WebUpdateEnvironment environment_;
     UpdateCatalog catalog_;
     std::unique_ptr<InstanceLock> instanceLock_;
+    std::unique_ptr<UpdateHttp> http_;
+    UpdateProgressView* view_ = nullptr;
     QTimer startupTimer_;
     bool loading_ = true;
     bool destroying_ = false;

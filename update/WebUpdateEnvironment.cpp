@@ -4,6 +4,8 @@
 #include <QDir>
 #include <cstdlib>
 
+#include "update/UpdateSignature.h"
+
 namespace kalvo::update {
 
 WebUpdateEnvironment DefaultWebUpdateEnvironment() {
@@ -11,6 +13,7 @@ WebUpdateEnvironment DefaultWebUpdateEnvironment() {
     environment.programPath = QCoreApplication::applicationFilePath();
     environment.applicationTitle = QCoreApplication::applicationName();
     environment.tempFolder = QDir::tempPath();
+    environment.publicKey = BuiltInUpdateKey();
     environment.exitProcess = [](int exitCode) { std::exit(exitCode); };
     environment.quitApplication = [] { QCoreApplication::quit(); };
     return environment;
