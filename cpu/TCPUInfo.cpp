@@ -158,8 +158,7 @@ void TCPUInfo::Detect() {
             record->FOwner = this;
             AddLogLine(record->FDetectionError);
         }
-        FProcessors.resize(i + 1);
-        FProcessors[i] = std::move(record);
+        FProcessors.push_back(std::move(record));
     }
     AddLogLine(QStringLiteral("Detection completed."));
 }

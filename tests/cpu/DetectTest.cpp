@@ -86,6 +86,11 @@ struct TopologyCase {
     bool hyperThreading;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TopologyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TopologyTest : public ::testing::TestWithParam<TopologyCase> {};
 
 TEST_P(TopologyTest, MachineWideCounts) {

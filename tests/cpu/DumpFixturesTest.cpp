@@ -81,6 +81,11 @@ std::map<int, std::uint32_t> AllCpusList(const std::string& path) {
     return apicIds;
 }
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DumpFacts& c, std::ostream* os) {
+    *os << c.file;
+}
+
 class DumpFixture : public ::testing::TestWithParam<DumpFacts> {};
 
 TEST_P(DumpFixture, DecodesToWhatTheDumpStates) {

@@ -42,6 +42,11 @@ const DetectedDump kDetected[] = {
     {"via_nano_quadcore_6fc.txt", 4, 8, 1, 8, 8, false},
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DetectedDump& c, std::ostream* os) {
+    *os << c.file;
+}
+
 class ReplayDetect : public ::testing::TestWithParam<DetectedDump> {};
 
 TEST_P(ReplayDetect, EveryProcessorOfTheDumpGetsARecord) {
