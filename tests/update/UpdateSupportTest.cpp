@@ -44,11 +44,12 @@ TEST(FormatByteSize, EachUnitStartsAboveTheOneBelow) {
 
 TEST(ConfirmationMessage, LinksTheAnnouncementAndSaysWhetherTheProgramRestarts) {
     const EnglishLocale english;
-    EXPECT_EQ(ConfirmationMessage({"2.0.0.0", "Kalvo", 1572864, "https://harlan.example/", true}),
-              u"A new version 2.0.0.0 of <b>Kalvo</b> (1.5 MB) has been "
-              u"<a href=\"https://harlan.example/\">announced</a>. If you proceed, the "
-              u"application will be restarted automatically.<br><br>Would you like to download "
-              u"and install this update now?");
+    EXPECT_EQ(
+        ConfirmationMessage({"2.0.0.0", "Kalvo", 1572864, "https://kalvo.example.org/", true}),
+        u"A new version 2.0.0.0 of <b>Kalvo</b> (1.5 MB) has been "
+        u"<a href=\"https://kalvo.example.org/\">announced</a>. If you proceed, the "
+        u"application will be restarted automatically.<br><br>Would you like to download "
+        u"and install this update now?");
     EXPECT_EQ(ConfirmationMessage({"2.0.0.0", "Kalvo", 100, "", false}),
               u"A new version 2.0.0.0 of <b>Kalvo</b> (100 bytes) is available. Would you like "
               u"to download and install this update now?");
