@@ -97,6 +97,10 @@ void FFTrun::ApplyPriority(bool on) {
     scheduler_.Yield();
 }
 
+void FFTrun::SetThreadPriority(int nice) {
+    scheduler_.SetPriority(tid_, nice);
+}
+
 int FFTrun::SavedWorkerPriority() {
     return savedWorkerPriority;
 }

@@ -69,6 +69,8 @@ class FFTrun {
     void SetBenchmark(bool benchmark);
     bool Benchmark() const { return benchmark_; }
     void SetHighPriority(bool value);
+    // Sets the thread's priority (a nice value) directly, whatever HighPriority says.
+    void SetThreadPriority(int nice);
     bool HighPriority() const { return highPriority_.load(); }
 
     // Starts the thread the first time; afterwards ends a pause. Pause and resume are states:

@@ -380,6 +380,36 @@ void RunController::WorkerFailed(const FFTrun& worker, const std::string& messag
     StartStop(false);
 }
 
+void RunController::ApplyAffinity(std::uint32_t chosen) {
+    if (IsRunning()) {
+        for (int bit = 0; bit < 32; ++bit) {
+            const std::uint32_t one = std::uint32_t{1} << bit;
+            bool found = false;
+            for (auto& worker : workers_) {
+                if (worker->AffinityMask() == one) {
+                    found = true;
+                    if (chosen & one) {
+                        worker->Resume();
+                    } else {
+                        worker->Suspend();
+                    }
+                }
+            }
+            if (!found && (chosen & one)) {
+                // Added while the run goes on: it starts below normal and keeps the high
+                // priority it has from its construction, whatever the option says now.
+                auto worker = makeWorker_(*this, owner_);
+                worker->SetAffinity(one);
+                worker->SetBenchmark(benchmarkMode_);
+                worker->SetThreadPriority(static_cast<int>(platform::ThreadPriority::BelowNormal));
+                worker->Resume();
+                workers_.push_back(std::move(worker));
+            }
+        }
+    }
+    RefreshHealth(chosen);
+}
+
 void RunController::SetHighPriority(bool on) {
     options_.highPriority = on;
     for (auto& worker : workers_) {

@@ -76,6 +76,12 @@ class RunController : public TextWorkerHost {
     void Timer1Timer();
     void StartStop(bool start);
 
+    // A new processor choice from the affinity dialog. During a run each worker whose
+    // processor stays chosen runs on (or resumes), one whose processor was cleared pauses, and
+    // a newly chosen processor gets a worker of its own at once; then the health page is
+    // refreshed with the new choice.
+    void ApplyAffinity(std::uint32_t chosen);
+
     // Options; each updates the state the workers and the health summary read.
     RunOptions& Options() { return options_; }
     void SetHighPriority(bool on);

@@ -344,6 +344,29 @@ TEST_F(RunControllerTest, AWorkerThatFailsEndsTheRunWithItsMessage) {
     EXPECT_EQ(view.runLog.last(), "All threads stopped.");
 }
 
+TEST_F(RunControllerTest, AffinityChangesPauseResumeAndAddWorkers) {
+    processors.system = 0b1111;
+    processors.selected = 0b0011;
+    controller->GoButtonClick();
+    ASSERT_EQ(controller->Workers().size(), 2u);
+    controller->ApplyAffinity(0b1001);  // clear CPU 1, add CPU 3
+    ASSERT_EQ(controller->Workers().size(), 3u);
+    const FFTrun& cpu1 = *controller->Workers()[1];
+    const FFTrun& cpu3 = *controller->Workers()[2];
+    EXPECT_EQ(cpu1.AffinityMask(), 0b10u);
+    EXPECT_TRUE(cpu1.Suspended());
+    EXPECT_EQ(cpu3.AffinityMask(), 0b1000u);
+    EXPECT_TRUE(cpu3.Running());
+    EXPECT_THAT(scheduler.Priorities(), Contains(5));  // the added worker starts below normal
+    controller->ApplyAffinity(0b1011);                 // CPU 1 back
+    EXPECT_FALSE(cpu1.Suspended());
+    EXPECT_EQ(controller->Workers().size(), 3u);
+    controller->ApplyAffinity(0b0001);
+    controller->GoButtonClick();  // the stop resumes paused workers so that they can end
+    FinishRun();
+    EXPECT_EQ(view.runLog.last(), "All threads stopped.");
+}
+
 TEST_F(RunControllerTest, ElapsedTimeAndFirstDetection) {
     processors.detected = false;
     Tick();
