@@ -52,7 +52,8 @@ QStringList SubmissionOf(const cpu::TCPUInfo& info, const RunController& control
 
 int Publish(const QStringList& lines, const PublishOptions& options) {
     online::QtHttpClient client(online::kDialogReadTimeoutMs, online::kMaxAnswerBytes);
-    online::ScoreProtocol protocol(client, online::ConfiguredScoreEndpoint());
+    online::ScoreProtocol protocol(client,
+                                   online::ConfiguredScoreEndpoint(platform::QSettingsStore()));
     std::printf("publishing to %s\n", protocol.Endpoint().Authority().toUtf8().constData());
     const online::RequestOutcome outcome =
         protocol.UploadScore(options.name, options.mail, lines, options.leaveOutHost);

@@ -73,7 +73,8 @@ int OnlineCommand(const std::vector<std::string>& args) {
     }
 
     online::QtHttpClient client(online::kDownloadReadTimeoutMs, online::kMaxDatabaseBytes);
-    online::ScoreProtocol protocol(client, online::ConfiguredScoreEndpoint());
+    online::ScoreProtocol protocol(client,
+                                   online::ConfiguredScoreEndpoint(platform::QSettingsStore()));
     online::DatabaseCopyFile copy;
     protocol.DownloadScoreDatabase(mine, name, copy);
     online::ResultsList list;

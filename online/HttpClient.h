@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <stdexcept>
 
 namespace kalvo::online {
@@ -48,5 +49,10 @@ inline constexpr HttpHeader kRequestHeaders[] = {
     {"Content-Type", "text/html"},
     {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"},
 };
+
+// The program's client (QtHttpClient): `readTimeoutMs` is the longest wait for the next bytes
+// of an answer, 0 for no limit; a body over `maxBodyBytes` fails. Callers that include only
+// this header need no Qt Network headers.
+std::unique_ptr<HttpClient> MakeNetworkClient(int readTimeoutMs, qint64 maxBodyBytes);
 
 }  // namespace kalvo::online

@@ -46,6 +46,10 @@ struct BusyGuard {
 
 }  // namespace
 
+std::unique_ptr<HttpClient> MakeNetworkClient(int readTimeoutMs, qint64 maxBodyBytes) {
+    return std::make_unique<QtHttpClient>(readTimeoutMs, maxBodyBytes);
+}
+
 QtHttpClient::QtHttpClient(int readTimeoutMs, qint64 maxBodyBytes)
     : readTimeoutMs_(readTimeoutMs), maxBodyBytes_(maxBodyBytes) {
     manager_.setProxy(QNetworkProxy::NoProxy);

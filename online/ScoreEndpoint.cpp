@@ -1,7 +1,6 @@
 #include "online/ScoreEndpoint.h"
 
 #include <QRegularExpression>
-#include <QSettings>
 #include <stdexcept>
 
 #ifndef KALVO_SCORE_SERVER_DEFAULT
@@ -61,15 +60,15 @@ ScoreEndpoint ResolveScoreEndpoint(const std::optional<QString>& setting,
     return ParseScoreEndpoint(DefaultScoreServer());
 }
 
-ScoreEndpoint ConfiguredScoreEndpoint() {
+ScoreEndpoint ConfiguredScoreEndpoint(const platform::SettingsStore& settings) {
     std::optional<QString> environment;
     if (qEnvironmentVariableIsSet("KALVO_SCORE_SERVER")) {
         environment = qEnvironmentVariable("KALVO_SCORE_SERVER");
     }
     std::optional<QString> setting;
-    const QSettings settings(QStringLiteral("HARLAN"), QStringLiteral("Kalvo"));
-    if (settings.contains(QStringLiteral("Server"))) {
-        setting = settings.value(QStringLiteral("Server")).toString();
+    const QVariant value = settings.Value(QStringLiteral("Server"));
+    if (value.isValid()) {
+        setting = value.toString();
     }
     return ResolveScoreEndpoint(setting, environment);
 }

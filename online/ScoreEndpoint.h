@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+#include "platform/SettingsStore.h"
+
 namespace kalvo::online {
 
 struct ScoreEndpoint {
@@ -30,9 +32,9 @@ ScoreEndpoint ParseScoreEndpoint(const QString& text);
 ScoreEndpoint ResolveScoreEndpoint(const std::optional<QString>& setting,
                                    const std::optional<QString>& environment);
 
-// The endpoint this program uses: the environment, then QSettings("HARLAN", "Kalvo") "Server",
-// then the build's default.
-ScoreEndpoint ConfiguredScoreEndpoint();
+// The endpoint this program uses: the environment, then the "Server" value of `settings`, then
+// the build's default.
+ScoreEndpoint ConfiguredScoreEndpoint(const platform::SettingsStore& settings);
 
 // The build's default text.
 QString DefaultScoreServer();

@@ -51,6 +51,17 @@ deps) install_deps ;;
 run)
     install_deps
     build "$top/build"
+    # The Online Results page talks to a score server: unless KALVO_SCORE_SERVER names one,
+    # start the local one in the background when nothing answers on its address yet.
+    if [ -z "${KALVO_SCORE_SERVER:-}" ] && [ -x "$top/build/server/kalvo-scored" ]; then
+        address=$(sed -n 's/^KALVO_SCORE_SERVER_DEFAULT:STRING=//p' "$top/build/CMakeCache.txt")
+        address=${address:-127.0.0.1:8431}
+        if ! (exec 3<>"/dev/tcp/${address%:*}/${address##*:}") 2>/dev/null; then
+            nohup "$top/build/server/kalvo-scored" --listen "$address" \
+                >>"$top/build/kalvo-scored.log" 2>&1 &
+            echo "Score server started on $address (log: build/kalvo-scored.log)"
+        fi
+    fi
     if [ -x "$top/build/app/kalvo" ]; then
         exec "$top/build/app/kalvo" "$@"
     fi
