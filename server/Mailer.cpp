@@ -1,6 +1,8 @@
 #include "server/Mailer.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sodium.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -34,6 +36,30 @@ std::string RandomTag() {
     sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
     return hex;
 }
+
+// Writes to a pipe whose reader may have ended: SIGPIPE is blocked for this thread while it
+// writes, and one that was raised is taken off again, so the failure is EPIPE and not the end
+// of the process.
+class PipeSignalBlock {
+  public:
+    PipeSignalBlock() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    }
+    ~PipeSignalBlock() {
+        const timespec none{0, 0};
+        while (sigtimedwait(&pipe_, nullptr, &none) > 0) {
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    PipeSignalBlock(const PipeSignalBlock&) = delete;
+    PipeSignalBlock& operator=(const PipeSignalBlock&) = delete;
+
+  private:
+    sigset_t pipe_{};
+    sigset_t previous_{};
+};
 
 bool WriteAll(int fd, const std::string& data) {
     std::size_t written = 0;
@@ -123,8 +149,12 @@ void CommandMailer::Send(const MailMessage& message) {
         throw MailError("Cannot start the mail command " + argv_[0] + ": " +
                         std::strerror(spawned));
     }
-    const bool written = WriteAll(pipeFds[1], message.Text());
-    ::close(pipeFds[1]);
+    bool written = false;
+    {
+        const PipeSignalBlock block;
+        written = WriteAll(pipeFds[1], message.Text());
+        ::close(pipeFds[1]);
+    }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
