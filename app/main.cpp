@@ -1,11 +1,14 @@
 // The program kalvo: start-up in its order. Everything else lives in the libraries.
 
 #include <QApplication>
+#include <QTimer>
+#include <cstdio>
 #include <memory>
 
 #include "cpu/HardwareDriver.h"
 #include "cpu/HostMachine.h"
 #include "cpu/TCPUInfo.h"
+#include "platform/ProgramFiles.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstanceLock.h"
 #include "ui/GeneralError.h"
@@ -14,6 +17,23 @@
 namespace {
 // How long a second copy waits for the first one to end before it gives up.
 constexpr int kInstanceWaitMs = 10000;
+
+// For the install check: the program ends after its first processor detection and prints
+// what it found of the files that travel with it.
+const QString kQuitAfterDetection = QStringLiteral("--quit-after-detection");
+
+void ReportDetection(const kalvo::ui::TForm1& form, const kalvo::cpu::HardwareDriver& hardware) {
+    const QString program = QApplication::applicationFilePath();
+    const QString manual = kalvo::platform::FindProgramDataFile(
+        program, kalvo::platform::ProgramFileWithExtension(program, QStringLiteral(".html")));
+    std::printf(
+        "processors: %d\nerror sound: %s\nmanual: %s\nhardware-access library: %s\n"
+        "desktop entry: %s\n",
+        form.CpuInfo()->ProcessorCount(), qPrintable(form.ErrorSoundFile()), qPrintable(manual),
+        hardware.DriverLoaded() ? "loaded" : "missing",
+        qPrintable(QApplication::desktopFileName()));
+    std::fflush(stdout);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -26,6 +46,8 @@ int main(int argc, char** argv) {
 
     QApplication::setApplicationName(QString::fromLatin1(kalvo::ui::kApplicationTitle));
     QApplication::setOrganizationName(QString::fromLatin1(kalvo::platform::kSettingsOrganization));
+    // The desktop entry the window belongs to (KALVO_APP_ID.desktop).
+    QApplication::setDesktopFileName(QStringLiteral(KALVO_APP_ID));
 
     // One copy of the program at a time; a second one ends quietly.
     kalvo::platform::SingleInstanceLock instance(
@@ -42,7 +64,21 @@ int main(int argc, char** argv) {
     };
     services.settings = &settings;
     services.arguments = QApplication::arguments();
+    const bool quitAfterDetection = services.arguments.removeAll(kQuitAfterDetection) > 0;
     kalvo::ui::TForm1 form(std::move(services));
+
+    // The first detection runs on a tick of the window's timer; watch for its result.
+    QTimer detectionWatch;
+    if (quitAfterDetection) {
+        QObject::connect(&detectionWatch, &QTimer::timeout, [&] {
+            if (form.CpuInfo() != nullptr) {
+                detectionWatch.stop();
+                ReportDetection(form, hardware);
+                QApplication::quit();
+            }
+        });
+        detectionWatch.start(100);
+    }
 
     form.show();
     return application.exec();
