@@ -89,6 +89,9 @@ ScoreStore::ScoreStore(const std::string& path) {
     }
     sqlite3_busy_timeout(db_, 5000);
     try {
+        // Write-ahead logging: a server killed in the middle of a write leaves the database as
+        // it was before that statement, and a commit needs one sync instead of several.
+        Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
         Execute(kSchema);
     } catch (...) {
         sqlite3_close(db_);
