@@ -16,15 +16,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "processor stress test and benchmark
- Kalvo checks that a processor computes correctly under full load, and rates
- its speed. One worker thread per selected logical processor computes complex
- fast Fourier transforms of 65536 points in 80-bit extended precision over and
- over on the same input and compares every result bit for bit with the first
- one: any difference is a computation error of the hardware.
- .
- The package holds the desktop program kalvo, the command-line program
- kalvo-cli and the score server kalvo-scored.")
+# The package's long description; CPack indents it and marks the empty line.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Kalvo checks that a processor computes correctly under full load, and rates
+its speed. One worker thread per selected logical processor computes complex
+fast Fourier transforms of 65536 points in 80-bit extended precision over and
+over on the same input and compares every result bit for bit with the first
+one: any difference is a computation error of the hardware.
+
+The package holds the desktop program kalvo, the command-line program
+kalvo-cli and the score server kalvo-scored.")
 
 include(CPack)
