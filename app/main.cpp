@@ -10,14 +10,12 @@
 #include "cpu/TCPUInfo.h"
 #include "platform/ProgramFiles.h"
 #include "platform/SettingsStore.h"
-#include "platform/SingleInstanceLock.h"
 #include "ui/GeneralError.h"
 #include "ui/TForm1.h"
+#include "update/TMyWebUpdate.h"
+#include "update/WebUpdate1.h"
 
 namespace {
-// How long a second copy waits for the first one to end before it gives up.
-constexpr int kInstanceWaitMs = 10000;
-
 // For the install check: the program ends after its first processor detection and prints
 // what it found of the files that travel with it.
 const QString kQuitAfterDetection = QStringLiteral("--quit-after-detection");
@@ -49,12 +47,12 @@ int main(int argc, char** argv) {
     // The desktop entry the window belongs to (KALVO_APP_ID.desktop).
     QApplication::setDesktopFileName(QStringLiteral(KALVO_APP_ID));
 
-    // One copy of the program at a time; a second one ends quietly.
-    kalvo::platform::SingleInstanceLock instance(
-        QString::fromLatin1(kalvo::platform::SingleInstanceLock::kProgramLockName));
-    if (!instance.TryLock(kInstanceWaitMs)) {
-        return 1;
-    }
+    // The update component comes first: its load step keeps a second copy of the program
+    // from running (it waits for the first one to end, else exits with code 1), and arms the
+    // start-up check.
+    kalvo::update::TMyWebUpdate webUpdate;
+    kalvo::update::ApplyWebUpdate1(webUpdate);
+    webUpdate.Load();
 
     kalvo::cpu::HostMachine machine(hardware);
     kalvo::platform::QSettingsStore settings;
@@ -64,6 +62,7 @@ int main(int argc, char** argv) {
     };
     services.settings = &settings;
     services.arguments = QApplication::arguments();
+    services.webUpdate = &webUpdate;
     const bool quitAfterDetection = services.arguments.removeAll(kQuitAfterDetection) > 0;
     kalvo::ui::TForm1 form(std::move(services));
 

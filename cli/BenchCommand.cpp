@@ -9,14 +9,12 @@
 #include "cli/TextRunView.h"
 #include "cpu/HardwareDriver.h"
 #include "cpu/HostMachine.h"
-#include "cpu/ProcessorPage.h"
 #include "engine/CpuRunProcessors.h"
 #include "engine/OwnerCalls.h"
 #include "engine/RunController.h"
+#include "online/ProcessorSubmission.h"
 #include "online/QtHttpClient.h"
 #include "online/ScoreProtocol.h"
-#include "online/Submission.h"
-#include "update/ProgramVersion.h"
 
 namespace kalvo::cli {
 
@@ -28,27 +26,6 @@ struct PublishOptions {
     QString mail;
     bool leaveOutHost = false;
 };
-
-// The lines the upload dialog shows for processor 0 (the one the Processor tab shows first).
-QStringList SubmissionOf(const cpu::TCPUInfo& info, const RunController& controller) {
-    const cpu::ProcessorPage page = cpu::BuildProcessorPage(info, 0);
-    const cpu::TProcessorItem* shown = info.Processor(0);
-    const cpu::TCPUFeatures* features = shown != nullptr ? shown->Features() : nullptr;
-    online::SubmissionInput input;
-    input.vendor = features != nullptr ? static_cast<int>(features->Vendor()) : 0;
-    input.cores = page.cores;
-    input.threads = page.threads;
-    input.version = update::ProgramVersion();
-    input.host = online::ComputerName();
-    input.cpu = page.name;
-    input.score = controller.HighestScore();
-    input.hyperThreadingCapable = features != nullptr && features->HyperThreadingCapable();
-    input.applThreadCount = info.ApplThreadCnt();
-    input.coreCount = info.CoreCount();
-    input.maxMHz = controller.MaxMHz();
-    input.now = QDateTime::currentDateTime();
-    return online::BuildSubmission(input);
-}
 
 int Publish(const QStringList& lines, const PublishOptions& options) {
     online::QtHttpClient client(online::kDialogReadTimeoutMs, online::kMaxAnswerBytes);
@@ -128,7 +105,10 @@ int BenchCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "kalvo-cli: the benchmark gave no score\n");
         return 1;
     }
-    return options.publish ? Publish(SubmissionOf(info, controller), options) : 0;
+    return options.publish ? Publish(online::ProcessorSubmission(info, 0, controller.HighestScore(),
+                                                                 controller.MaxMHz()),
+                                     options)
+                           : 0;
 }
 
 const CommandRegistration registration({

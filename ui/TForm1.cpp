@@ -12,13 +12,25 @@
 
 #include "engine/BgrColor.h"
 #include "logs/Report.h"
+#include "online/ProcessorSubmission.h"
+#include "online/ScoreEndpoint.h"
 #include "platform/ProgramFiles.h"
 #include "ui/Artwork.h"
 #include "ui/GeneralError.h"
 #include "ui/LayoutScale.h"
+#include "ui/OnlineResultsPage.h"
 #include "ui/ProductLinks.h"
 #include "ui/ShowTaskMessage.h"
+#include "ui/TAffinityForm.h"
+#include "ui/TDeleteForm.h"
+#include "ui/TForm1RunView.h"
+#include "ui/TScoresForm.h"
+#include "ui/TSimpleWebUpdateForm.h"
+#include "update/ConversionError.h"
 #include "update/ProgramVersion.h"
+#include "update/TMyWebUpdate.h"
+#include "update/UpdateCatalog.h"
+#include "update/VersionCompare.h"
 
 namespace kalvo::ui {
 
@@ -72,6 +84,22 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     if (services_.programPath.isEmpty()) {
         services_.programPath = QCoreApplication::applicationFilePath();
     }
+    if (!services_.online) {
+        platform::SettingsStore* settings = services_.settings;
+        services_.online = [settings] {
+            OnlineDialogServices online;
+            online.endpoint = [settings] { return online::ConfiguredScoreEndpoint(*settings); };
+            return online;
+        };
+    }
+
+    // Workers report through calls into this thread: each posted call is served by the event
+    // loop, or at once by a handler that waits for the workers.
+    ownerCalls_.SetPostHook([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { ownerCalls_.ProcessPending(); }, Qt::QueuedConnection);
+    });
+    runView_ = std::make_unique<TForm1RunView>(*this);
 
     // The stored properties of the window and its components.
     setObjectName(QStringLiteral("Form1"));
@@ -114,11 +142,39 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
 
     ConnectHandlers();
     FormCreate();
+    CreateDialogs();
     Timer1->start();
 }
 
 TForm1::~TForm1() {
     FormDestroy();
+}
+
+void TForm1::CreateDialogs() {
+    AffinityForm = new TAffinityForm(this);
+    runProcessors_.SetSelectedMask([this] { return AffinityForm->SelectedMask(); });
+    if (cpuInfo_) {
+        ProcessorsDetected(*cpuInfo_);
+    }
+    ScoresForm = new TScoresForm(*services_.settings, services_.online(), this);
+    DeleteForm = new TDeleteForm(services_.online(), services_.sound, this);
+
+    OnlineResultsHost host;
+    host.isBenchmarkMode = [this] { return IsBenchmarkMode(); };
+    host.processorName = [this] { return TabSheet1->NamePanel->Caption(); };
+    host.uploadUserName = [this] { return ScoresForm->UserNameEdit->text(); };
+    host.startBenchmark = [this] { Benchmark1Click(); };
+    host.openUrl = services_.openUrl;
+    host.statusBar = StatusBar1;
+    OnlinePage =
+        new OnlineResultsPage(*TabSheet2, *DeleteForm, std::move(host), services_.online(), this);
+
+    if (services_.webUpdate != nullptr) {
+        WebUpdateForm = new TSimpleWebUpdateForm(*services_.webUpdate, this, *services_.sound);
+        services_.webUpdate->OnExecuteEnd = [this](update::TMyWebUpdate&) {
+            UpdateLatestVersion();
+        };
+    }
 }
 
 void TForm1::ConnectHandlers() {
@@ -195,11 +251,11 @@ void TForm1::ClickDefaultButton() {
 void TForm1::FormCreate() {
     TestsTab* tests = TabSheet4;
 
-    // 6. The diagram's off-screen image, as large as its paint box. The run controller's
-    // diagram draws into its own image of this size (step 14).
-    QImage diagram(tests->PaintBox1->size(), QImage::Format_RGB32);
-    diagram.fill(palette().color(QPalette::Base));
-    tests->PaintBox1->SetImage(diagram);
+    // 6. The diagram's off-screen image, as large as its paint box, on the window colour.
+    diagram_ = std::make_unique<PerformanceDiagram>(tests->PaintBox1->size(),
+                                                    palette().color(QPalette::Window),
+                                                    palette().color(QPalette::WindowText));
+    diagram_->SetRedrawnHandler([this] { TabSheet4->PaintBox1->SetImage(diagram_->Image()); });
 
     // 7. Links show the desktop's hand cursor (TLinkLabel's default); the window font was set
     // with the window's other stored properties.
@@ -209,8 +265,13 @@ void TForm1::FormCreate() {
     ShowPage(TabSheet1);
     setFixedSize(Px(kClientSize), menuBar()->sizeHint().height() + Px(kClientSize));
 
-    // 9. At most one automatic update check a day: the update component switches its
-    // start-up check off here when its last check was today.
+    // 9. At most one automatic update check a day.
+    if (update::TMyWebUpdate* web = services_.webUpdate) {
+        if (web->LastCheck() != 0 &&
+            update::DaysToDateTime(web->LastCheck()).date() == services_.now().date()) {
+            web->SetStartupCheck(false);
+        }
+    }
 
     // 10. Every panel in navy, except the online details' frame; the online name in bold.
     for (TPanel* panel : findChildren<TPanel*>()) {
@@ -239,7 +300,17 @@ void TForm1::FormCreate() {
         menu_.BeepOnError1->setEnabled(false);
     }
 
-    // 14. The diagram's set-up belongs to the run controller.
+    // 14. The run controller over the diagram, with the options as the menu shows them.
+    controller_ = std::make_unique<RunController>(*runView_, runProcessors_, ownerCalls_, *diagram_,
+                                                  services_.run);
+    RunOptions& options = controller_->Options();
+    options.highPriority = menu_.HighPriority1->isChecked();
+    options.errorChecks = menu_.ErrorChecks1->isChecked();
+    options.stopOnError = menu_.StopOnError1->isChecked();
+    options.beepOnError = menu_.BeepOnError1->isChecked();
+    options.autoSaveLogs = menu_.AutoSaveLog1->isChecked();
+    tests->AutoStopCheckBox->setChecked(options.stopOnError);
+    diagram_->ClearDiagram();
 
     // 15. The window is not visible yet: this tick does not detect.
     Timer1Timer();
@@ -262,12 +333,14 @@ void TForm1::FormCreate() {
 
     // 19.
     initialCaption_ = windowTitle();
+    controller_->SetInitialCaption(initialCaption_);
 
     // 20. The diagram starts with white dots, whatever the stored check mark says.
     menu_.Dots1->trigger();
 
     // 21.
     tests->RunComboBox->setCurrentIndex(0);
+    options.schedule = 0;
 
     debugMode_ =
         services_.arguments.size() > 1 &&
@@ -276,11 +349,13 @@ void TForm1::FormCreate() {
 
 void TForm1::FormDestroy() {
     Timer1->stop();
-    cpuInfo_.reset();
-    if (!databaseCopyFile_.isEmpty()) {
-        QFile::remove(databaseCopyFile_);
-        databaseCopyFile_.clear();
+    if (services_.webUpdate != nullptr) {
+        services_.webUpdate->OnExecuteEnd = nullptr;
     }
+    // The workers end before the processor information they were started from goes.
+    controller_.reset();
+    runProcessors_.SetInfo(nullptr, 0);
+    cpuInfo_.reset();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -296,9 +371,9 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::Timer1Timer() {
-    // The run's tick (phases, elapsed time, schedule, end of a run, housekeeping) is the run
-    // controller's; without workers the tick starts the first detection when it is due.
-    DetectProcessorsIfDue();
+    // Phases, elapsed time, schedule, end of a run and housekeeping; without workers the tick
+    // also starts the first detection when it is due.
+    controller_->Timer1Timer();
 }
 
 void TForm1::DetectProcessorsIfDue() {
@@ -323,8 +398,10 @@ void TForm1::New1Click() {
         delete *item;
     }
 
+    runProcessors_.SetInfo(nullptr, 0);
     cpuInfo_.reset();
     cpuInfo_ = services_.detect();
+    runProcessors_.SetInfo(cpuInfo_.get(), 0);
     ProcessorsDetected(*cpuInfo_);
     FillOpenMenu(cpuInfo_->ProcessorCount());
 
@@ -355,9 +432,9 @@ void TForm1::ShowProcessor(int index) {
     if (!cpuInfo_) {
         return;
     }
-    setWindowTitle(initialCaption_);
+    runProcessors_.SetInfo(cpuInfo_.get(), index);
     TabSheet4->ScoreButton->setEnabled(false);
-    ClearBenchmarkResult();
+    controller_->ResetHighestScore();  // the caption loses its score too
     const cpu::ProcessorPage page = cpu::BuildProcessorPage(*cpuInfo_, index);
     TabSheet1->ShowPage(page);
     StatusBar1->SetPanelText(0, page.statusText);
@@ -463,7 +540,149 @@ void TForm1::OnHotLinkClick(const QString& uri) {
 }
 
 void TForm1::AutoSaveLog1Click() {
+    controller_->Options().autoSaveLogs = menu_.AutoSaveLog1->isChecked();
     RefreshHealth(0);
+}
+
+void TForm1::BeepOnError1Click() {
+    controller_->Options().beepOnError = menu_.BeepOnError1->isChecked();
+}
+
+bool TForm1::IsRunning() const {
+    return controller_->IsRunning();
+}
+
+bool TForm1::IsBenchmarkMode() const {
+    return controller_->IsBenchmarkMode();
+}
+
+void TForm1::StartStop(bool start) {
+    controller_->StartStop(start);
+}
+
+void TForm1::RefreshHealth(std::uint32_t mask) {
+    controller_->RefreshHealth(mask);
+}
+
+void TForm1::ProcessorsDetected(const cpu::TCPUInfo& info) {
+    if (AffinityForm != nullptr) {
+        AffinityForm->SetMask(info.SystemAffinityMask());
+        AffinityForm->EnableCheckedOnly();
+    }
+}
+
+void TForm1::GoButtonClick() {
+    controller_->GoButtonClick();
+}
+
+void TForm1::StartEndClick(QAction* item) {
+    controller_->StartEndClick(item->data().toInt() != 0);
+}
+
+void TForm1::Benchmark1Click() {
+    controller_->Benchmark1Click();
+}
+
+void TForm1::Affinity1Click() {
+    const std::uint32_t old = AffinityForm->SelectedMask();
+    if (AffinityForm->exec() != QDialog::Accepted) {
+        AffinityForm->SetMask(old);
+        return;
+    }
+    controller_->ApplyAffinity(AffinityForm->SelectedMask());
+}
+
+void TForm1::HighPriority1Click() {
+    controller_->SetHighPriority(menu_.HighPriority1->isChecked());
+}
+
+void TForm1::ErrorChecks1Click() {
+    const bool checks = menu_.ErrorChecks1->isChecked();
+    menu_.StopOnError1->setEnabled(checks);
+    TabSheet4->AutoStopCheckBox->setEnabled(checks);
+    menu_.BeepOnError1->setEnabled(checks && menu_.BeepOnError1->data().toInt() != 1);
+    controller_->SetErrorChecks(checks);
+}
+
+void TForm1::StopOnError1Click() {
+    const bool stop = menu_.StopOnError1->isChecked();
+    TabSheet4->AutoStopCheckBox->setChecked(stop);
+    controller_->Options().stopOnError = stop;
+}
+
+void TForm1::AutoStopCheckBoxClick() {
+    const bool stop = TabSheet4->AutoStopCheckBox->isChecked();
+    menu_.StopOnError1->setChecked(stop);
+    controller_->Options().stopOnError = stop;
+}
+
+void TForm1::RunComboBoxChange() {
+    controller_->Options().schedule =
+        static_cast<std::size_t>(std::max(0, TabSheet4->RunComboBox->currentIndex()));
+    RefreshHealth(0);
+}
+
+void TForm1::GraphClick(QAction* item) {
+    item->setChecked(true);
+    const std::pair<QAction*, DiagramMode> modes[] = {
+        {menu_.Flat1, DiagramMode::dmFlat},
+        {menu_.Dots1, DiagramMode::dmDots},
+        {menu_.DotsBlue1, DiagramMode::dmDotsBlue},
+        {menu_.DotsHot1, DiagramMode::dmDotsHot},
+    };
+    for (const auto& [action, mode] : modes) {
+        if (action == item) {
+            diagram_->SetMode(mode);
+        }
+    }
+}
+
+void TForm1::Clear1Click() {
+    diagram_->ClearDiagram();
+}
+
+void TForm1::ScoreButtonClick() {
+    const int score = controller_->HighestScore();
+    if (score == 0 || !cpuInfo_) {
+        return;
+    }
+    ScoresForm->SetSubmission(
+        online::ProcessorSubmission(*cpuInfo_, currentProcessor_, score, controller_->MaxMHz()),
+        score);
+    if (ScoresForm->exec() == QDialog::Accepted) {
+        OnlinePage->RefreshScores1Click();
+        ShowPage(TabSheet2);
+    }
+}
+
+void TForm1::NewRecordMessage() {
+    QPushButton* score = TabSheet4->ScoreButton;
+    if (!score->isHidden()) {
+        score->click();
+    }
+}
+
+void TForm1::RefreshScores1Click() {
+    OnlinePage->RefreshScores1Click();
+}
+
+void TForm1::RunWebUpdate1Click() {
+    if (services_.webUpdate == nullptr) {
+        return;
+    }
+    services_.webUpdate->SetCheckMode(update::cmNormal);
+    services_.webUpdate->Execute();
+    UpdateLatestVersion();
+}
+
+void TForm1::UpdateLatestVersion() {
+    bool latest = true;
+    try {
+        latest = update::CompareVersions(services_.webUpdate->FoundVersion(), programVersion_) <= 0;
+    } catch (const update::ConversionError&) {
+        // A found version that is no version at all is nothing newer.
+    }
+    controller_->SetLatestVersionInUse(latest);
 }
 
 QStringList TForm1::ReportText() const {

@@ -18,17 +18,33 @@
 #include <memory>
 
 #include "cpu/TCPUInfo.h"
+#include "engine/CpuRunProcessors.h"
+#include "engine/OwnerCalls.h"
+#include "engine/PerformanceDiagram.h"
+#include "engine/RunController.h"
 #include "platform/EventSound.h"
 #include "platform/SettingsStore.h"
 #include "ui/AboutTab.h"
 #include "ui/HealthTab.h"
+#include "ui/OnlineDialogServices.h"
 #include "ui/OnlineTab.h"
 #include "ui/ProcessorTab.h"
 #include "ui/TMainMenu.h"
 #include "ui/TStatusBar.h"
 #include "ui/TestsTab.h"
 
+namespace kalvo::update {
+class TMyWebUpdate;
+}
+
 namespace kalvo::ui {
+
+class OnlineResultsPage;
+class TAffinityForm;
+class TDeleteForm;
+class TForm1RunView;
+class TScoresForm;
+class TSimpleWebUpdateForm;
 
 // What the window uses of the system, passed in so that tests can stand in for each part.
 struct TForm1Services {
@@ -40,6 +56,12 @@ struct TForm1Services {
     QStringList arguments;           // the command line, the program first
     std::function<QDateTime()> now;  // the time a report is made
     std::function<bool(const QUrl&)> openUrl;  // the desktop's "open"; false on failure
+    RunServices run;                           // the workers, the run's clock, priorities
+    // What each online dialog and the Online Results page use; by default the score server of
+    // the settings (or of KALVO_SCORE_SERVER) through Qt Network.
+    std::function<OnlineDialogServices()> online;
+    // The update component, loaded before the window is created; none in tests.
+    update::TMyWebUpdate* webUpdate = nullptr;
 };
 
 class TForm1 : public QMainWindow {
@@ -66,18 +88,25 @@ class TForm1 : public QMainWindow {
     TStatusBar* StatusBar1;
     QTimer* Timer1;
     QFileDialog* SaveDialog1;
+    // The hidden dialogs, created after FormCreate, and the Online Results page's behaviour.
+    TAffinityForm* AffinityForm = nullptr;
+    TScoresForm* ScoresForm = nullptr;
+    TDeleteForm* DeleteForm = nullptr;
+    OnlineResultsPage* OnlinePage = nullptr;
+    TSimpleWebUpdateForm* WebUpdateForm = nullptr;
 
     // State.
     const cpu::TCPUInfo* CpuInfo() const { return cpuInfo_.get(); }
     int CurrentProcessor() const { return currentProcessor_; }
     const QString& ProgramVersion() const { return programVersion_; }
     const QString& InitialCaption() const { return initialCaption_; }
-    // The temporary copy of the online database, deleted with the window.
-    void SetDatabaseCopyFile(const QString& path) { databaseCopyFile_ = path; }
     bool DebugMode() const { return debugMode_; }
     // The error sound, found at start-up; empty when it was missing.
     const QString& ErrorSoundFile() const { return errorSoundFile_; }
     platform::SettingsStore& Settings() { return *services_.settings; }
+    platform::EventSound& Sound() { return *services_.sound; }
+    RunController& Controller() { return *controller_; }
+    const PerformanceDiagram& Diagram() const { return *diagram_; }
 
     // The Processor page for processor `index` of CpuInfo.
     void ShowProcessor(int index);
@@ -105,39 +134,41 @@ class TForm1 : public QMainWindow {
     void PageControl1Change(int index);
     void ApplicationEvents1Hint(const QString& hint);
     void AutoSaveLog1Click();
-    void BeepOnError1Click() {}  // the item's check mark is the whole state
+    void BeepOnError1Click();
     void CompareOnline1Click() { ShowPage(TabSheet2); }
     void Timer1Timer();
 
-    // Handlers filled by the run controller (tests, benchmark, affinity, diagram).
-    void GoButtonClick() {}
-    void StartEndClick(QAction* item) { static_cast<void>(item); }
-    void Benchmark1Click() {}
-    void Affinity1Click() {}
-    void HighPriority1Click() {}
-    void ErrorChecks1Click() {}
-    void StopOnError1Click() {}
-    void AutoStopCheckBoxClick() {}
-    void RunComboBoxChange() {}
-    void GraphClick(QAction* item) { static_cast<void>(item); }
-    void Clear1Click() {}
-    void ScoreButtonClick() {}
-    // Handlers filled by the online results and the update component.
-    void RefreshScores1Click() {}
-    void RunWebUpdate1Click() {}
+    // Tests, benchmark, affinity and diagram.
+    void GoButtonClick();
+    void StartEndClick(QAction* item);
+    void Benchmark1Click();
+    void Affinity1Click();
+    void HighPriority1Click();
+    void ErrorChecks1Click();
+    void StopOnError1Click();
+    void AutoStopCheckBoxClick();
+    void RunComboBoxChange();
+    void GraphClick(QAction* item);
+    void Clear1Click();
+    // BuildSubmission: the upload dialog for the highest score; after an upload the Online
+    // Results page is reloaded and brought to the front.
+    void ScoreButtonClick();
+    // The new-record message the end of a benchmark posts: presses Score when it is visible.
+    void NewRecordMessage();
+    // Online results and the update component.
+    void RefreshScores1Click();
+    void RunWebUpdate1Click();
 
   protected:
     // Run state, owned by the run controller: a close during a run asks first, a close during
     // a benchmark is refused.
-    virtual bool IsRunning() const { return false; }
-    virtual bool IsBenchmarkMode() const { return false; }
-    virtual void StartStop(bool start) { static_cast<void>(start); }
+    virtual bool IsRunning() const;
+    virtual bool IsBenchmarkMode() const;
+    virtual void StartStop(bool start);
     // The health page; 0 stands for the affinity dialog's selection.
-    virtual void RefreshHealth(std::uint32_t mask) { static_cast<void>(mask); }
+    void RefreshHealth(std::uint32_t mask);
     // After each detection: the affinity dialog selects every processor of the system.
-    virtual void ProcessorsDetected(const cpu::TCPUInfo& info) { static_cast<void>(info); }
-    // Showing another processor forgets the highest benchmark score.
-    virtual void ClearBenchmarkResult() {}
+    void ProcessorsDetected(const cpu::TCPUInfo& info);
 
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
@@ -153,6 +184,9 @@ class TForm1 : public QMainWindow {
     void Connect(QAction* action, void (TForm1::*handler)(QAction*));
     void ClickDefaultButton();
     void FillOpenMenu(int processorCount);
+    void CreateDialogs();
+    // The health page's "latest version" from the update component's last check.
+    void UpdateLatestVersion();
 
     TForm1Services services_;
     std::unique_ptr<platform::SettingsStore> ownSettings_;
@@ -161,7 +195,12 @@ class TForm1 : public QMainWindow {
     int currentProcessor_ = 0;
     QString programVersion_;
     QString initialCaption_;
-    QString databaseCopyFile_;
+    // The run: worker reports wait in the queue until the window's event loop serves them.
+    OwnerCallQueue ownerCalls_;
+    CpuRunProcessors runProcessors_;
+    std::unique_ptr<PerformanceDiagram> diagram_;
+    std::unique_ptr<TForm1RunView> runView_;
+    std::unique_ptr<RunController> controller_;
     QString errorSoundFile_;
     bool debugMode_ = false;
     bool programPageChange_ = false;
