@@ -50,8 +50,10 @@ std::unique_ptr<HttpClient> MakeNetworkClient(int readTimeoutMs, qint64 maxBodyB
     return std::make_unique<QtHttpClient>(readTimeoutMs, maxBodyBytes);
 }
 
-QtHttpClient::QtHttpClient(int readTimeoutMs, qint64 maxBodyBytes)
-    : readTimeoutMs_(readTimeoutMs), maxBodyBytes_(maxBodyBytes) {
+QtHttpClient::QtHttpClient(int readTimeoutMs, qint64 maxBodyBytes, int answerTimeoutMs)
+    : readTimeoutMs_(readTimeoutMs),
+      maxBodyBytes_(maxBodyBytes),
+      answerTimeoutMs_(answerTimeoutMs) {
     manager_.setProxy(QNetworkProxy::NoProxy);
 }
 
@@ -88,8 +90,11 @@ HttpResponse QtHttpClient::Get(const QString& url) {
     QEventLoop loop;
     QTimer idle;
     idle.setSingleShot(true);
+    QTimer whole;
+    whole.setSingleShot(true);
     bool timedOut = false;
     bool tooLarge = false;
+    bool endless = false;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&idle, &QTimer::timeout, [&] {
         timedOut = true;
@@ -112,17 +117,29 @@ HttpResponse QtHttpClient::Get(const QString& url) {
             idle.start(readTimeoutMs_);
         }
     });
+    QObject::connect(&whole, &QTimer::timeout, [&] {
+        endless = true;
+        reply->abort();
+    });
     if (readTimeoutMs_ > 0) {
         idle.start(readTimeoutMs_);
+    }
+    if (answerTimeoutMs_ > 0) {
+        whole.start(answerTimeoutMs_);
     }
     if (!reply->isFinished()) {
         loop.exec();
     }
     idle.stop();
+    whole.stop();
 
     if (tooLarge) {
         throw HttpError(QStringLiteral("The answer of the server is larger than %1 KB")
                             .arg(maxBodyBytes_ / 1024));
+    }
+    if (endless) {
+        throw HttpError(QStringLiteral("The answer of the server did not end within %1 s")
+                            .arg(answerTimeoutMs_ / 1000.0));
     }
     if (timedOut) {
         throw HttpError(QStringLiteral("Read timed out: the server sent nothing for %1 ms")
