@@ -16,7 +16,12 @@ QVariant QSettingsStore::Value(const QString& key) const {
 void QSettingsStore::SetValue(const QString& key, const QVariant& value) {
     settings_.setValue(key, value);
     settings_.sync();
-    if (settings_.status() != QSettings::NoError) {
+    // Once a file with garbage in it was read, QSettings reports FormatError for good, even after
+    // it has written the file anew; so a write counts as failed when it reports AccessError or
+    // its value cannot be read back from the file.
+    const QSettings written(settings_.fileName(), QSettings::IniFormat);
+    if (settings_.status() == QSettings::AccessError ||
+        written.value(key).toString() != value.toString()) {
         throw std::runtime_error(QStringLiteral("Cannot write the settings file %1")
                                      .arg(settings_.fileName())
                                      .toStdString());
