@@ -13,13 +13,7 @@
 
 #include "engine/FFTrun.h"
 #include "engine/TextWorkerHost.h"
-
-// Readable QStrings in test failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
+#include "tests/QStringPrinting.h"
 
 namespace kalvo::test {
 

@@ -22,12 +22,8 @@
 #include "cpu/CpuidDump.h"
 #include "cpu/ReplayMachine.h"
 #include "platform/SettingsStore.h"
+#include "tests/QStringPrinting.h"
 #include "ui/TForm1.h"
-
-// Texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace kalvo::ui::test {
 
@@ -43,20 +39,27 @@ class RecordingSound final : public platform::EventSound {
 };
 
 // The run state a test decides: whether workers run, whether it is a benchmark, and what a
-// stop request does.
+// stop request does. With `stubbed` false the window's own run controller answers.
 class StubForm : public TForm1 {
   public:
     using TForm1::TForm1;
 
+    bool stubbed = true;
     bool running = false;
     bool benchmark = false;
     std::vector<bool> startStops;
     std::function<void()> onStop;
 
   protected:
-    bool IsRunning() const override { return running; }
-    bool IsBenchmarkMode() const override { return benchmark; }
+    bool IsRunning() const override { return stubbed ? running : TForm1::IsRunning(); }
+    bool IsBenchmarkMode() const override {
+        return stubbed ? benchmark : TForm1::IsBenchmarkMode();
+    }
     void StartStop(bool start) override {
+        if (!stubbed) {
+            TForm1::StartStop(start);
+            return;
+        }
         startStops.push_back(start);
         if (!start && onStop) {
             onStop();
@@ -73,7 +76,8 @@ class FormHarness {
   public:
     static inline const QDateTime kNow{QDate(2026, 3, 14), QTime(15, 9, 26)};
 
-    explicit FormHarness(cpu::CpuidDump dump, const FormOptions& options = {})
+    // `run`: the workers of a run; real ones unless replaced.
+    explicit FormHarness(cpu::CpuidDump dump, const FormOptions& options = {}, RunServices run = {})
         : machine(std::move(dump)) {
         programPath = folder.filePath(QStringLiteral("kalvo"));
         if (options.errorSound) {
@@ -91,6 +95,7 @@ class FormHarness {
             opened.push_back(url);
             return shellSucceeds;
         };
+        services.run = std::move(run);
         form = std::make_unique<StubForm>(std::move(services));
     }
 
