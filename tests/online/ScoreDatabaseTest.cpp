@@ -5,6 +5,8 @@
 
 #include "online/IniDocument.h"
 #include "online/ScoreDatabase.h"
+#include "update/ProgramVersion.h"
+#include "update/VersionCompare.h"
 
 namespace kalvo::online {
 namespace {
@@ -109,6 +111,15 @@ TEST(ScoreDatabaseTest, OlderVersionsAreListedOnlyWithObsoleteItems) {
     EXPECT_EQ(listed[0].name, u"Item_1"_qs);
     EXPECT_EQ(listed[2].name, u"own version"_qs);
     EXPECT_EQ(Load(document, true).first.size(), 4u);
+}
+
+TEST(ScoreDatabaseTest, ThisProgramsOwnSubmissionsAreNotObsolete) {
+    // A score this program publishes carries its version; hidden as obsolete, it would never
+    // show on the Online Results page.
+    EXPECT_GE(update::CompareVersions(update::ProgramVersion(),
+                                      QString::fromUtf16(kMinimumListedVersion)),
+              0)
+        << update::ProgramVersion().toStdString();
 }
 
 TEST(ScoreDatabaseTest, BadNumberOrVersionStopsLoadingAndKeepsEarlierRecords) {
