@@ -17,9 +17,11 @@ TLinkLabel* AddLinkLabel(QWidget* parent, const char* name, int left, int top, i
     label->SetUnderlineLinks(false);
     label->move(Px(left), Px(top));
     if (width > 0) {
-        label->resize(Px(width), label->height());
-        label->SetWordWrap(true);
+        // Locked first: a wrapping label that may still size its width would shrink to its
+        // empty caption and keep that width.
         label->SetLockWidth(true);
+        label->SetWordWrap(true);
+        label->resize(Px(width), label->height());
     }
     return label;
 }

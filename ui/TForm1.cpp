@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusTipEvent>
+#include <QTabBar>
 
 #include "engine/BgrColor.h"
 #include "logs/Report.h"
@@ -54,6 +55,19 @@ const QString kLicence = QStringLiteral(
     "the Status and Health page, and stop the tests if the processor overheats: Kalvo stops "
     "them by itself close to the manufacturer's limit when it can read the temperature.");
 const QString kOwnership = QStringLiteral("Copyright &copy; 2026 HARLAN. All rights reserved.");
+
+constexpr double kSmallestTabPoints = 6.5;
+
+void FitTabCaptions(QTabWidget& pages) {
+    QTabBar* bar = pages.tabBar();
+    bar->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
+    QFont font = bar->font();
+    const auto fits = [&] { return bar->sizeHint().width() <= pages.width() - Px(4); };
+    while (!fits() && font.pointSizeF() - 0.5 >= kSmallestTabPoints) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        bar->setFont(font);
+    }
+}
 
 bool OpenableLink(const QUrl& url) {
     for (const char* scheme : kOpenableSchemes) {
@@ -114,6 +128,10 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     PageControl1 = new QTabWidget(client);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     Place(PageControl1, 5, 5, 393, 372);
+    // All five tabs stay in view: with a wide system font the tab captions take a smaller
+    // size, and only below the smallest readable one are they shortened.
+    PageControl1->setUsesScrollButtons(false);
+    PageControl1->setElideMode(Qt::ElideRight);
     TabSheet1 = new ProcessorTab;
     TabSheet4 = new TestsTab;
     TabSheet5 = new HealthTab;
@@ -124,6 +142,7 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     PageControl1->addTab(TabSheet5, QStringLiteral("Status and Health"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Online Results"));
     PageControl1->addTab(TabSheet3, QStringLiteral("About"));
+    FitTabCaptions(*PageControl1);
     setCentralWidget(client);
 
     StatusBar1 = new TStatusBar(this);
@@ -291,6 +310,7 @@ void TForm1::FormCreate() {
     }
     tests->ThermalPanel->SetFontSize(kThermalFontPoints);
     tests->ThermalPanel->move(tests->ThermalPanel->x(), tests->Panel2->y());
+    tests->ThermalPanel->raise();  // over the schedule box while a run shows it
 
     // 13. Without the error sound the alarm stays off until the program ends.
     errorSoundFile_ = platform::FindProgramDataFile(services_.programPath, kErrorSoundName);

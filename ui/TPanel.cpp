@@ -69,9 +69,8 @@ void TPanel::SetAlignment(Qt::Alignment alignment) {
 void TPanel::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(this);
-        if (color_.isValid()) {
-            painter.fillRect(rect(), color_);
-        }
+        // Opaque like any panel: a panel laid over other controls hides them.
+        painter.fillRect(rect(), ShownColor());
         if (!caption_.isEmpty()) {
             const QRect text = contentsRect().adjusted(2, 0, -2, 0);
             painter.setPen(isEnabled() ? ShownFontColor()

@@ -101,6 +101,24 @@ TEST(MainWindowStartUp, LeavesTheWindowInItsStartingState) {
     }
 }
 
+TEST(MainWindowStartUp, AboutPageTextsKeepTheirDesignedWidthsWhenShown) {
+    FormHarness harness(FourProcessors());
+    TForm1& form = *harness.form;
+    form.show();
+    form.ShowPage(form.TabSheet3);
+    QApplication::processEvents();
+    const AboutTab& about = *form.TabSheet3;
+    const int line = about.LicenseLabel->fontMetrics().height();
+    for (const TLinkLabel* label :
+         {about.VersionLinkLabel, about.LicenseLabel, about.WebPageLinkLabel}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_GT(label->width(), 300 * about.logicalDpiX() / 96);
+    }
+    // The version line is one line; the licence wraps over a few lines, not one per letter.
+    EXPECT_LT(about.VersionLinkLabel->height(), 2 * line);
+    EXPECT_LT(about.LicenseLabel->height(), 12 * line);
+}
+
 TEST(MainWindowStartUp, DetectsOnTheFirstTickAtWhichTheWindowIsVisible) {
     FormHarness harness(FourProcessors());
     TForm1& form = *harness.form;
