@@ -76,8 +76,10 @@ class FormHarness {
   public:
     static inline const QDateTime kNow{QDate(2026, 3, 14), QTime(15, 9, 26)};
 
-    // `run`: the workers of a run; real ones unless replaced.
-    explicit FormHarness(cpu::CpuidDump dump, const FormOptions& options = {}, RunServices run = {})
+    // `run`: the workers of a run, real ones unless replaced; `webUpdate`: the loaded update
+    // component, none unless given.
+    explicit FormHarness(cpu::CpuidDump dump, const FormOptions& options = {}, RunServices run = {},
+                         update::TMyWebUpdate* webUpdate = nullptr)
         : machine(std::move(dump)) {
         programPath = folder.filePath(QStringLiteral("kalvo"));
         if (options.errorSound) {
@@ -96,6 +98,7 @@ class FormHarness {
             return shellSucceeds;
         };
         services.run = std::move(run);
+        services.webUpdate = webUpdate;
         form = std::make_unique<StubForm>(std::move(services));
     }
 

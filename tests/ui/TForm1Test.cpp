@@ -8,6 +8,9 @@
 #include <QStatusTipEvent>
 
 #include "tests/ui/FormTestSupport.h"
+#include "tests/update/WebUpdateTestSupport.h"
+#include "update/UpdateCatalog.h"
+#include "update/WebUpdate1.h"
 
 namespace kalvo::ui {
 namespace {
@@ -98,6 +101,37 @@ TEST(MainWindowStartUp, LeavesTheWindowInItsStartingState) {
         } else {
             EXPECT_TRUE(harness.sound.waves.empty());
         }
+    }
+}
+
+TEST(MainWindowStartUp, TheAutomaticUpdateCheckRunsAtMostOnceADay) {
+    const QDateTime now = FormHarness::kNow;
+    const struct {
+        const char* name;
+        QDateTime lastCheck;  // invalid: never
+        bool startupCheck;
+    } cases[] = {
+        {"never checked", QDateTime(), true},
+        {"checked yesterday", now.addDays(-1), true},
+        {"checked this morning", QDateTime(now.date(), QTime(0, 0, 1)), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        update::test::UpdateWorld world;
+        if (c.lastCheck.isValid()) {
+            update::CatalogEntry entry;
+            entry.program = world.ProgramPath();
+            entry.lastCheck = update::DateTimeToDays(c.lastCheck);
+            update::UpdateCatalog(world.CatalogFile())
+                .Write(QString::fromLatin1(update::test::kGuid), entry);
+        }
+        update::TMyWebUpdate component(world.Environment());
+        update::ApplyWebUpdate1(component);
+        component.SetWaitMutex(QString());
+        component.Load();
+        ASSERT_TRUE(component.StartupCheck());
+        FormHarness harness(FourProcessors(), {}, {}, &component);
+        EXPECT_EQ(component.StartupCheck(), c.startupCheck);
     }
 }
 
