@@ -26,7 +26,7 @@ const QString kBreak = QStringLiteral("\r\n\r\nThe error message is: ");
 
 TDeleteForm::TDeleteForm(OnlineDialogServices services, platform::EventSound* sound,
                          QWidget* parent)
-    : QDialog(parent), services_(std::move(services)), sound_(sound) {
+    : RequestDialog(parent), services_(std::move(services)), sound_(sound) {
     setObjectName(QStringLiteral("DeleteForm"));
     setWindowTitle(QStringLiteral("Delete"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -71,10 +71,6 @@ TDeleteForm::TDeleteForm(OnlineDialogServices services, platform::EventSound* so
     Place(DeleteButton, 155, 150, 75, 25);
     CloseButton = Named(new QPushButton(QStringLiteral("&Cancel"), this), "CloseButton");
     Place(CloseButton, 236, 150, 75, 25);
-    StatusBar1 = Named(new QStatusBar(this), "StatusBar1");
-    StatusBar1->setSizeGripEnabled(false);
-    statusLabel_ = new QLabel(StatusBar1);
-    StatusBar1->addWidget(statusLabel_, 1);
     setFixedSize(Px(342), Px(205));
     const int barHeight = StatusBar1->sizeHint().height();
     StatusBar1->setGeometry(0, height() - barHeight, width(), barHeight);
@@ -180,33 +176,6 @@ void TDeleteForm::LinkLabel1LinkClick(const QString& target) {
         QStringLiteral("Request"), QStringLiteral("Sending Failed!"),
         QStringLiteral("Sending e-mail operation could not be completed:") + kBreak + outcome.error,
         tbOk, tiError);
-}
-
-void TDeleteForm::SetStatus(const QString& text) {
-    statusLabel_->setText(u' ' + text);
-    statusLabel_->repaint();
-}
-
-QString TDeleteForm::StatusText() const {
-    return online::TrimControls(statusLabel_->text());
-}
-
-bool TDeleteForm::FormCloseQuery() const {
-    return !StatusText().contains(QStringLiteral("..."));
-}
-
-void TDeleteForm::reject() {
-    if (FormCloseQuery()) {
-        QDialog::reject();
-    }
-}
-
-void TDeleteForm::closeEvent(QCloseEvent* event) {
-    if (FormCloseQuery()) {
-        QDialog::closeEvent(event);
-    } else {
-        event->ignore();
-    }
 }
 
 }  // namespace kalvo::ui

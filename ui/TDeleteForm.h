@@ -16,7 +16,7 @@
 
 namespace kalvo::ui {
 
-class TDeleteForm : public QDialog {
+class TDeleteForm : public RequestDialog {
     Q_OBJECT
 
   public:
@@ -32,8 +32,6 @@ class TDeleteForm : public QDialog {
     // The item page URL of the result to delete; set before each showing.
     QString TargetUrl;
 
-    QString StatusText() const;
-
     TPanel* Panel1;
     QLabel* Image1;
     QLabel* Label1;
@@ -42,24 +40,17 @@ class TDeleteForm : public QDialog {
     TLinkLabel* LinkLabel1;
     QPushButton* DeleteButton;
     QPushButton* CloseButton;
-    QStatusBar* StatusBar1;
 
     // Handlers.
     void Edit1Change();
     void DeleteButtonClick();
     void LinkLabel1LinkClick(const QString& target);
 
-  public slots:
-    void reject() override;
-
   protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
   private:
     void FormShow();
-    bool FormCloseQuery() const;
-    void SetStatus(const QString& text);
     // Runs one request with the buttons disabled and `status` shown; afterwards the buttons
     // are back as the password allows.
     online::RequestOutcome Request(
@@ -68,7 +59,6 @@ class TDeleteForm : public QDialog {
 
     OnlineDialogServices services_;
     platform::EventSound* sound_;
-    QLabel* statusLabel_;
     bool requesting_ = false;
 };
 

@@ -25,7 +25,7 @@ const QString kSending = QStringLiteral("Sending data to servers...");
 
 TScoresForm::TScoresForm(platform::SettingsStore& settings, OnlineDialogServices services,
                          QWidget* parent)
-    : QDialog(parent), settings_(settings), services_(std::move(services)) {
+    : RequestDialog(parent), settings_(settings), services_(std::move(services)) {
     setObjectName(QStringLiteral("ScoresForm"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -101,11 +101,6 @@ TScoresForm::TScoresForm(platform::SettingsStore& settings, OnlineDialogServices
         Named(new QCheckBox(QStringLiteral("&Leave out Host name when submitting data."), this),
               "CheckBox2");
     Place(CheckBox2, 12, 322, 257, 15);
-
-    StatusBar1 = Named(new QStatusBar(this), "StatusBar1");
-    StatusBar1->setSizeGripEnabled(false);
-    statusLabel_ = new QLabel(StatusBar1);
-    StatusBar1->addWidget(statusLabel_, 1);
 
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
     connect(LinkLabel1, &TLinkLabel::OnLinkClick, this,
@@ -256,33 +251,6 @@ void TScoresForm::UploadButtonClick() {
 void TScoresForm::SaveIdentity() {
     settings_.SetValue(QString::fromLatin1(platform::kUserKey), UserNameEdit->text());
     settings_.SetValue(QString::fromLatin1(platform::kMailKey), UserMailEdit->text());
-}
-
-void TScoresForm::SetStatus(const QString& text) {
-    statusLabel_->setText(u' ' + text);
-    statusLabel_->repaint();
-}
-
-QString TScoresForm::StatusText() const {
-    return online::TrimControls(statusLabel_->text());
-}
-
-bool TScoresForm::FormCloseQuery() const {
-    return !StatusText().contains(QStringLiteral("..."));
-}
-
-void TScoresForm::reject() {
-    if (FormCloseQuery()) {
-        QDialog::reject();
-    }
-}
-
-void TScoresForm::closeEvent(QCloseEvent* event) {
-    if (FormCloseQuery()) {
-        QDialog::closeEvent(event);
-    } else {
-        event->ignore();
-    }
 }
 
 }  // namespace kalvo::ui

@@ -14,12 +14,13 @@
 
 #include "platform/SettingsStore.h"
 #include "ui/OnlineDialogServices.h"
+#include "ui/RequestDialog.h"
 #include "ui/TLinkLabel.h"
 #include "ui/TPanel.h"
 
 namespace kalvo::ui {
 
-class TScoresForm : public QDialog {
+class TScoresForm : public RequestDialog {
     Q_OBJECT
 
   public:
@@ -31,8 +32,6 @@ class TScoresForm : public QDialog {
     // Puts `lines` (the twelve submission lines) into the dialog and the score into its panel.
     void SetSubmission(const QStringList& lines, int score);
     void ShowScore(int score);
-
-    QString StatusText() const;
 
     QLabel* Label1;
     TPanel* ScorePanel;
@@ -49,7 +48,6 @@ class TScoresForm : public QDialog {
     TPanel* Panel2;
     QPlainTextEdit* Memo1;
     QCheckBox* CheckBox2;
-    QStatusBar* StatusBar1;
 
     // Handlers.
     void CheckBox1Click();
@@ -57,24 +55,17 @@ class TScoresForm : public QDialog {
     void UploadButtonClick();
     void SaveIdentity();
 
-  public slots:
-    void reject() override;
-
   protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     void FormShow();
-    bool FormCloseQuery() const;
-    void SetStatus(const QString& text);
     void SetFieldEnabled(QLineEdit* edit, bool enabled);
     int CollapsedHeight() const;
 
     platform::SettingsStore& settings_;
     OnlineDialogServices services_;
-    QLabel* statusLabel_;
 };
 
 }  // namespace kalvo::ui
