@@ -242,3 +242,43 @@ TEST_F(WindowRunTest, TheAffinityChoiceIsUndoneByCancelAndAppliedByOk) {
 
 }  // namespace
 }  // namespace kalvo::ui
+
+namespace kalvo::ui {
+namespace {
+
+// The real thing: two workers computing real transforms on processors 0 and 1, started with GO
+// and stopped with Stop, every round checked.
+TEST(WindowRealRun, TwoRealWorkersRunCheckedRoundsUntilStop) {
+    FormHarness harness(cpu::LoadCpuidDump(test::DumpPath("intel_core2_kentsfield_6f7.txt")));
+    test::StubForm& form = *harness.form;
+    form.stubbed = false;
+    harness.ShowAndDetect();
+    form.AffinityForm->SetMask(0b11);
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start(5);
+    form.TabSheet4->GoButton->click();
+    ASSERT_EQ(form.Controller().Workers().size(), 2u);
+
+    const auto results = [&](const char* thread) {
+        const QStringList& lines = form.TabSheet4->LogMemo->Lines();
+        return std::count_if(lines.begin(), lines.end(), [thread](const QString& line) {
+            return line.contains(QLatin1String(thread));
+        });
+    };
+    EXPECT_TRUE(WaitUntil([&] {
+        return results("Thread 1 Result:\tOK") > 0 && results("Thread 2 Result:\tOK") > 0;
+    }));
+    form.Menu()->End1->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return form.Controller().Workers().empty(); }));
+    EXPECT_EQ(form.Controller().ErrorCount(), 0);
+    EXPECT_TRUE(form.TabSheet4->RunMemo->Lines().contains("All threads stopped."));
+    EXPECT_EQ(form.TabSheet4->WorkPanel->Caption(), "STOPPED");
+}
+
+}  // namespace
+}  // namespace kalvo::ui
