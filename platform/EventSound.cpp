@@ -2,6 +2,7 @@
 
 #include <canberra.h>
 
+#include <QFileInfo>
 #include <cstdint>
 
 namespace kalvo::platform {
@@ -68,6 +69,11 @@ void CanberraEventSound::PlayWaveFile(const QString& path) {
         return;
     }
     ca_context_cancel(context, kWaveFileId);
+    // Only a regular file: a pipe or a device in its place would block the caller while it is
+    // opened, and no wave file is anything else.
+    if (!QFileInfo(path).isFile()) {
+        return;
+    }
     const QByteArray file = path.toLocal8Bit();
     ca_context_play(context, kWaveFileId, CA_PROP_MEDIA_FILENAME, file.constData(), nullptr);
 }
