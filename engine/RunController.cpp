@@ -121,6 +121,12 @@ void RunController::StartStop(bool start) {
 }
 
 void RunController::RaiseOwnerPriority(bool raise) {
+    // Raised once per run and given back once: by the stop request, or by the end of a run
+    // whose workers all ended by themselves (a benchmark).
+    if (raise == ownerPriorityRaised_) {
+        return;
+    }
+    ownerPriorityRaised_ = raise;
     const pid_t self = platform::CurrentThreadId();
     if (raise) {
         savedOwnerPriority_ = scheduler_.Priority(self);
@@ -162,6 +168,7 @@ void RunController::StartWorkers() {
     errorCount_ = 0;
     errorShown_ = false;
     stoppedByError_ = false;
+    stoppedByOverheating_ = false;
     startTime_ = Now();
     userStopped_ = false;
     view_.EnableScoreButton(false);
@@ -254,6 +261,7 @@ void RunController::EndOfRun() {
         view_.AddRunLine(QStringLiteral("Benchmark failed due to FFT errors!"));
     }
     workers_.clear();
+    RaiseOwnerPriority(false);
     view_.SetTimeEnd(platform::FormatDateTime(Now()));
     if (total == 0 && endTime_.isValid() && !stoppedByError_) {
         if (health_.TemperatureState() == HealthState::hsError) {
@@ -350,6 +358,7 @@ void RunController::ReadTemperatures() {
     RefreshHealth(0);
     if (runActive_ && health_.TemperatureState() == HealthState::hsError) {
         view_.AddResultLine(QStringLiteral("Stopping tests due to CPU overheating..."));
+        stoppedByOverheating_ = true;
         StartStop(false);
     }
 }

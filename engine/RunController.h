@@ -93,6 +93,8 @@ class RunController : public TextWorkerHost {
     bool IsBenchmarkMode() const { return benchmarkMode_; }
     int ErrorCount() const { return errorCount_; }
     bool UserStopped() const { return userStopped_; }
+    // The last run (or the one going on) was stopped because the processor overheated.
+    bool StoppedByOverheating() const { return stoppedByOverheating_; }
     int HighestScore() const { return highestScore_; }
     int MaxMHz() const { return maxMHz_; }
     int TickPhase() const { return phase_; }
@@ -151,6 +153,7 @@ class RunController : public TextWorkerHost {
     int errorCount_ = 0;
     bool errorShown_ = false;      // the first-error display has been made for this run
     bool stoppedByError_ = false;  // the automatic stop on error ended this run
+    bool stoppedByOverheating_ = false;
     QDateTime startTime_;
     QDateTime endTime_;       // invalid = no schedule
     QDateTime lastAutoSave_;  // invalid = never in this run
@@ -160,6 +163,7 @@ class RunController : public TextWorkerHost {
     int highestScore_ = 0;
     QString initialCaption_;
     int savedOwnerPriority_ = 0;
+    bool ownerPriorityRaised_ = false;
     int phase_ = 0;
     bool inHousekeeping_ = false;
     // The health page's temperatures as shown (0 until the first reading).

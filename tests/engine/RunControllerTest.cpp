@@ -111,7 +111,7 @@ class RunControllerTest : public ::testing::Test {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         RunServices services;
         services.now = [this] { return now; };
-        services.scheduler = &scheduler;
+        services.scheduler = &ownerScheduler;
         services.makeWorker = [this](WorkerHost& host, OwnerCalls& calls) {
             // Each worker has a clock of its own, so its elapsed time is its passes alone.
             test::ManualClock& clock = clocks.emplace_back();
@@ -163,7 +163,8 @@ class RunControllerTest : public ::testing::Test {
     RecordingView view;
     FixedProcessors processors;
     std::deque<test::ManualClock> clocks;
-    test::RecordingScheduler scheduler;
+    test::RecordingScheduler scheduler;       // the workers'
+    test::RecordingScheduler ownerScheduler;  // the window thread's
     std::atomic<std::uint32_t> msPerPass{1};
     std::atomic<bool> spoil{false};
     std::atomic<bool> fail{false};
@@ -266,6 +267,16 @@ TEST_F(RunControllerTest, OverheatingStopsTheRun) {
     EXPECT_FALSE(controller->RunActive());
     FinishRun();
     EXPECT_THAT(view.runLog, Contains("Stopped due to CPU thermal: \t95°C"));
+    EXPECT_TRUE(controller->StoppedByOverheating());
+
+    // The next run starts without the mark, and a stop by the user does not set it.
+    processors.maxTemperature = 50;
+    controller->GoButtonClick();
+    EXPECT_FALSE(controller->StoppedByOverheating());
+    Tick(4);
+    controller->GoButtonClick();
+    FinishRun();
+    EXPECT_FALSE(controller->StoppedByOverheating());
 }
 
 TEST_F(RunControllerTest, NoReadingIsAWarningNotAnOverheat) {
@@ -321,6 +332,21 @@ TEST_F(RunControllerTest, BenchmarkScoresAndRaisesTheRecord) {
     EXPECT_EQ(view.newRecords, 1);
     EXPECT_THAT(view.resultsLog,
                 Contains(QString("Highest Benchmark Score so far: \t%1").arg(expected)));
+}
+
+TEST_F(RunControllerTest, TheWindowThreadGetsItsPriorityBackWhenARunEnds) {
+    const int before = ownerScheduler.current = 3;
+    // A benchmark ends by itself: its workers clear the run-active flag, nobody stops it.
+    controller->Benchmark1Click();
+    EXPECT_NE(ownerScheduler.current, before);
+    FinishRun();
+    EXPECT_EQ(ownerScheduler.current, before);
+    // A test stopped with GO gives it back once, not twice.
+    controller->GoButtonClick();
+    controller->GoButtonClick();
+    FinishRun();
+    EXPECT_EQ(ownerScheduler.current, before);
+    EXPECT_EQ(ownerScheduler.Priorities().size(), 4u);
 }
 
 TEST_F(RunControllerTest, RefusedProcessorLeavesTheWindowIdle) {
