@@ -1,17 +1,13 @@
 // kalvo-cli bench: the benchmark from the command line, and with --publish the upload of its
 // score to the online results.
 
-#include <QCoreApplication>
-#include <QTimer>
+#include <QJsonArray>
 #include <cstdio>
 
 #include "cli/Command.h"
-#include "cli/TextRunView.h"
-#include "cpu/HardwareDriver.h"
-#include "cpu/HostMachine.h"
-#include "engine/CpuRunProcessors.h"
-#include "engine/OwnerCalls.h"
-#include "engine/RunController.h"
+#include "cli/RunArguments.h"
+#include "cli/RunSession.h"
+#include "logs/Report.h"
 #include "online/ProcessorSubmission.h"
 #include "online/QtHttpClient.h"
 #include "online/ScoreProtocol.h"
@@ -20,14 +16,7 @@ namespace kalvo::cli {
 
 namespace {
 
-struct PublishOptions {
-    bool publish = false;
-    QString name;
-    QString mail;
-    bool leaveOutHost = false;
-};
-
-int Publish(const QStringList& lines, const PublishOptions& options) {
+int Publish(const QStringList& lines, const BenchSettings& options) {
     online::QtHttpClient client(online::kDialogReadTimeoutMs, online::kMaxAnswerBytes);
     online::ScoreProtocol protocol(client,
                                    online::ConfiguredScoreEndpoint(platform::QSettingsStore()));
@@ -43,80 +32,56 @@ int Publish(const QStringList& lines, const PublishOptions& options) {
 }
 
 int BenchCommand(const std::vector<std::string>& args) {
-    PublishOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--publish") {
-            options.publish = true;
-        } else if (arg == "--no-host") {
-            options.leaveOutHost = true;
-        } else if (arg == "--name" || arg == "--mail") {
-            if (i + 1 >= args.size()) {
-                return UsageError(arg + " needs a value");
-            }
-            const QString value = QString::fromLocal8Bit(args[++i]);
-            // The upload dialog takes at most 32 characters in either field.
-            if (value.size() > 32) {
-                return UsageError(arg + " takes at most 32 characters");
-            }
-            (arg == "--name" ? options.name : options.mail) = value;
-        } else {
-            return UsageError("unknown argument '" + arg + "'");
-        }
-    }
-    if (!options.publish &&
-        (options.leaveOutHost || !options.name.isEmpty() || !options.mail.isEmpty())) {
-        return UsageError("--name, --mail and --no-host go with --publish");
-    }
+    const BenchSettings settings = ParseBenchArguments(args);
+    CheckWritable(settings.logFile);
+    CheckWritable(settings.jsonFile);
 
-    cpu::HardwareDriver driver;
-    driver.DriverLoad();  // without it there are no register temperatures, and no message
-    cpu::HostMachine host(driver);
-    cpu::TCPUInfo info(host.Services());
-    CpuRunProcessors processors;
-    processors.SetInfo(&info, 0);
-
-    OwnerCallQueue owner;
-    owner.SetPostHook([&owner] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [&owner] { owner.ProcessPending(); },
-            Qt::QueuedConnection);
-    });
-    TextRunView view;
-    view.Settled(QStringLiteral("Starting Benchmark now?"));  // the command is the answer
-    PerformanceDiagram diagram(QSize(1, 1), Qt::white);
-    RunController controller(view, processors, owner, diagram);
-    controller.Benchmark1Click();
-    if (!controller.RunActive()) {
+    RunSession session;
+    RunController& controller = session.Controller();
+    session.View().Settled(QStringLiteral("Starting Benchmark now?"));  // the command is the answer
+    if (!session.Run([&controller] { controller.Benchmark1Click(); }, 0)) {
+        std::fprintf(stderr, "kalvo-cli: the benchmark did not start\n");
         return 1;
     }
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        controller.Timer1Timer();
-        if (!controller.RunActive() && controller.Workers().empty()) {
-            QCoreApplication::exit(0);
-        }
-    });
-    timer.start(500);
-    QCoreApplication::exec();
 
-    std::printf("score: %d\n", controller.HighestScore());
-    if (controller.HighestScore() == 0) {
+    // The score of this run; HighestScore is the record, which a failed run leaves at 0 here.
+    const int score = controller.HighestScore();
+    std::printf("score: %d\n", score);
+    if (!settings.logFile.isEmpty()) {
+        SaveReport(settings.logFile, session.ReportLines());
+    }
+    if (!settings.jsonFile.isEmpty()) {
+        QJsonArray processors;
+        for (const int processor : ProcessorNumbers(session.SystemMask())) {
+            processors.append(processor);
+        }
+        QJsonObject report =
+            session.JsonReport(QStringLiteral("bench"), QJsonObject{{"processors", processors}});
+        report.insert("score", score);
+        report.insert("stoppedByOverheating", controller.StoppedByOverheating());
+        SaveJsonReport(settings.jsonFile, report);
+    }
+
+    if (score == 0) {
         std::fprintf(stderr, "kalvo-cli: the benchmark gave no score\n");
         return 1;
     }
-    return options.publish ? Publish(online::ProcessorSubmission(info, 0, controller.HighestScore(),
-                                                                 controller.MaxMHz()),
-                                     options)
-                           : 0;
+    if (controller.StoppedByOverheating()) {
+        return 3;
+    }
+    return settings.publish
+               ? Publish(online::ProcessorSubmission(session.Info(), 0, score, controller.MaxMHz()),
+                         settings)
+               : 0;
 }
 
 const CommandRegistration registration({
     "bench",
-    "  kalvo-cli bench [--publish [--name N] [--mail M] [--no-host]]\n"
-    "      the benchmark on every processor; prints its score. --publish uploads the score to\n"
-    "      the online results with name N and e-mail address M (the delete password goes\n"
-    "      there); --no-host sends NONE in place of the computer's name",
+    "  kalvo-cli bench [--log FILE] [--json FILE] [--publish [--name N] [--mail M] [--no-host]]\n"
+    "      the benchmark on every processor; prints its score. --log and --json as for test.\n"
+    "      --publish uploads the score to the online results with name N and e-mail address M\n"
+    "      (the delete password goes there); --no-host sends NONE in place of the computer's\n"
+    "      name. Exit status: 0 scored, 1 failed, 2 bad usage, 3 stopped by overheating",
     BenchCommand,
 });
 

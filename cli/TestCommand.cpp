@@ -1,151 +1,103 @@
 // kalvo-cli test: the stress test from the command line, one worker per chosen processor, for a
 // given time or until interrupted (Ctrl+C stops it the way the STOP button does).
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
-#include <atomic>
-#include <csignal>
+#include <QJsonArray>
 #include <cstdio>
 
 #include "cli/Command.h"
-#include "cli/TextRunView.h"
-#include "cpu/HardwareDriver.h"
-#include "cpu/HostMachine.h"
-#include "engine/CpuRunProcessors.h"
-#include "engine/OwnerCalls.h"
-#include "engine/RunController.h"
+#include "cli/RunArguments.h"
+#include "cli/RunSession.h"
+#include "logs/Report.h"
 
 namespace kalvo::cli {
 
 namespace {
 
-std::atomic<bool> interrupted{false};
+constexpr int kErrorsFound = 1;
+constexpr int kOverheated = 3;
 
-void OnInterrupt(int) {
-    interrupted = true;
+// The schedule box's item for a duration it offers, so the run shows the window's schedule
+// lines; any other duration runs as "Forever" and the command line presses Stop in time.
+std::size_t ScheduleFor(std::uint64_t seconds) {
+    for (std::size_t i = 0; i < kSchedules.size(); ++i) {
+        if (static_cast<std::uint64_t>(kSchedules[i].minutes) * 60 == seconds) {
+            return i;
+        }
+    }
+    return kSchedules.size() - 1;
 }
 
-// "90", "90s", "30m", "1h", "2d": a duration in seconds.
-bool ParseDuration(const std::string& text, unsigned long long& seconds) {
-    if (text.empty()) {
-        return false;
-    }
-    unsigned long long unit = 1;
-    std::string number = text;
-    switch (text.back()) {
-        case 's':
-            unit = 1;
-            number.pop_back();
-            break;
-        case 'm':
-            unit = 60;
-            number.pop_back();
-            break;
-        case 'h':
-            unit = 3600;
-            number.pop_back();
-            break;
-        case 'd':
-            unit = 86400;
-            number.pop_back();
-            break;
-        default:
-            break;
-    }
-    unsigned long long count = 0;
-    if (!ParseUnsigned(number, 100ull * 365 * 86400, count) || count == 0) {
-        return false;
-    }
-    seconds = count * unit;
-    return true;
+void PrintLine(const QString& text) {
+    std::printf("%s\n", text.toUtf8().constData());
 }
 
 int TestCommand(const std::vector<std::string>& args) {
-    unsigned long long seconds = 300, mask = 0;
-    bool noChecks = false, stopOnError = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--no-error-checks") {
-            noChecks = true;
-        } else if (arg == "--stop-on-error") {
-            stopOnError = true;
-        } else if (arg == "--duration" || arg == "--cpus") {
-            if (i + 1 >= args.size()) {
-                return UsageError(arg + " needs a value");
-            }
-            const std::string& value = args[++i];
-            if (arg == "--duration" && !ParseDuration(value, seconds)) {
-                return UsageError("--duration must be a number of seconds, or end in s, m, h or d");
-            }
-            if (arg == "--cpus" && !ParseUnsigned(value, UINT32_MAX, mask)) {
-                return UsageError("--cpus must be a processor mask (bit n = processor n)");
-            }
-        } else {
-            return UsageError("unknown argument '" + arg + "'");
-        }
+    const TestSettings settings = ParseTestArguments(args);
+    CheckWritable(settings.logFile);
+    CheckWritable(settings.jsonFile);
+
+    RunSession session;
+    session.SelectProcessors(settings.processors);
+    RunController& controller = session.Controller();
+    const std::size_t schedule =
+        settings.seconds == 0 ? kSchedules.size() - 1 : ScheduleFor(settings.seconds);
+    controller.Options().schedule = schedule;
+    controller.Options().stopOnError = settings.stopOnError;
+    controller.SetErrorChecks(settings.errorChecks);
+    controller.SetHighPriority(settings.highPriority);
+    // --duration answered it: either the schedule or the command line ends the run, or the
+    // user asked for no end.
+    session.View().Settled(QStringLiteral("Executing Tests Forever?"));
+    const bool scheduled = kSchedules[schedule].minutes != 0;
+
+    if (!session.Run([&controller] { controller.GoButtonClick(); },
+                     scheduled ? 0 : settings.seconds)) {
+        std::fprintf(stderr, "kalvo-cli: the test did not start\n");
+        return kErrorsFound;
     }
 
-    cpu::HardwareDriver driver;
-    driver.DriverLoad();  // without it there are no register temperatures, and no message
-    cpu::HostMachine host(driver);
-    cpu::TCPUInfo info(host.Services());
-    CpuRunProcessors processors;
-    processors.SetInfo(&info, 0);
-    const std::uint32_t chosen = mask == 0
-                                     ? info.SystemAffinityMask()
-                                     : static_cast<std::uint32_t>(mask) & info.SystemAffinityMask();
-    if (chosen == 0) {
-        return UsageError("--cpus names no processor of this machine");
-    }
-    processors.SetSelectedMask([chosen] { return chosen; });
-
-    OwnerCallQueue owner;
-    owner.SetPostHook([&owner] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [&owner] { owner.ProcessPending(); },
-            Qt::QueuedConnection);
-    });
-    TextRunView view;
-    view.Settled(QStringLiteral("Executing Tests Forever?"));  // --duration ends it
-    PerformanceDiagram diagram(QSize(1, 1), Qt::white);
-    RunController controller(view, processors, owner, diagram);
-    controller.Options().schedule = kSchedules.size() - 1;  // the command line keeps the time
-    controller.Options().stopOnError = stopOnError;
-    controller.SetErrorChecks(!noChecks);
-
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
-    controller.GoButtonClick();
-    if (!controller.RunActive()) {
-        return 1;
-    }
-    QTimer timer;
-    QElapsedTimer clock;
-    clock.start();
-    bool stopping = false;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        controller.Timer1Timer();
-        const bool due = interrupted || clock.elapsed() >= static_cast<qint64>(seconds) * 1000;
-        if (due && !stopping && controller.RunActive()) {
-            stopping = true;
-            controller.StartEndClick(false);
-        }
-        if (!controller.RunActive() && controller.Workers().empty()) {
-            QCoreApplication::exit(0);
-        }
-    });
-    timer.start(500);
-    QCoreApplication::exec();
+    const bool errors = controller.ErrorCount() > 0 || session.WorkerErrors();
+    const QString verdict = session.View().Verdict();
     std::printf("errors: %d\n", controller.ErrorCount());
-    return controller.ErrorCount() == 0 ? 0 : 1;
+    PrintLine(QStringLiteral("verdict: ") + verdict);
+
+    if (!settings.logFile.isEmpty()) {
+        SaveReport(settings.logFile, session.ReportLines());
+    }
+    if (!settings.jsonFile.isEmpty()) {
+        QJsonArray processors;
+        for (const int processor : ProcessorNumbers(session.SelectedMask())) {
+            processors.append(processor);
+        }
+        QJsonObject report = session.JsonReport(
+            QStringLiteral("test"),
+            QJsonObject{{"durationSeconds",
+                         settings.seconds == 0 ? QJsonValue()
+                                               : QJsonValue(static_cast<qint64>(settings.seconds))},
+                        {"processors", processors},
+                        {"errorChecks", settings.errorChecks},
+                        {"stopOnError", settings.stopOnError},
+                        {"highPriority", settings.highPriority}});
+        report.insert("errors", controller.ErrorCount());
+        report.insert("stoppedByOverheating", controller.StoppedByOverheating());
+        report.insert("verdict", verdict);
+        SaveJsonReport(settings.jsonFile, report);
+    }
+
+    if (errors) {
+        return kErrorsFound;
+    }
+    return controller.StoppedByOverheating() ? kOverheated : 0;
 }
 
 const CommandRegistration registration({
     "test",
-    "  kalvo-cli test [--duration D] [--cpus MASK] [--stop-on-error] [--no-error-checks]\n"
-    "      the stress test on every processor (or those of MASK) for D (default 300 seconds;\n"
-    "      units s, m, h, d); Ctrl+C stops it; exit status 1 when errors were found",
+    "  kalvo-cli test [--duration 30s|5m|2h|1d|forever] [--cpus 0-3,6] [--no-error-checks]\n"
+    "                 [--stop-on-error] [--no-high-priority] [--log FILE] [--json FILE]\n"
+    "      the stress test on every processor, or on the listed processors and ranges, for the\n"
+    "      given time (default 5m; forever: until Ctrl+C). Ctrl+C stops it as STOP does.\n"
+    "      --log saves the report as Export does; --json writes a machine-readable report.\n"
+    "      Exit status: 0 no error, 1 errors found, 2 bad usage, 3 stopped by overheating",
     TestCommand,
 });
 

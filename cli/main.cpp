@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <exception>
 
 #include "cli/Command.h"
+#include "cli/RunArguments.h"
 
 namespace kalvo::cli {
 
@@ -35,14 +35,6 @@ int UsageError(const std::string& message) {
     return kUsageError;
 }
 
-bool ParseUnsigned(const std::string& text, unsigned long long max, unsigned long long& value) {
-    if (text.empty()) {
-        return false;
-    }
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && value <= max;
-}
-
 }  // namespace kalvo::cli
 
 int main(int argc, char** argv) {
@@ -57,6 +49,8 @@ int main(int argc, char** argv) {
         if (name == command.name) {
             try {
                 return command.run(args);
+            } catch (const UsageProblem& e) {
+                return UsageError(e.what());
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "kalvo-cli: %s\n", e.what());
                 return 1;
