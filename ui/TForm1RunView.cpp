@@ -90,7 +90,10 @@ void TForm1RunView::SetErrorPanel(const QString& text, std::uint32_t fontBgr) {
 }
 
 void TForm1RunView::ShowThermalPanel(bool visible) {
+    // The panel lies over the schedule's label and box; a label wider than the panel (a wide
+    // system font) must not show beside it.
     form_.TabSheet4->ThermalPanel->setVisible(visible);
+    form_.TabSheet4->RunLabel->setVisible(!visible);
 }
 
 void TForm1RunView::SetThermalText(const QString& text) {

@@ -104,6 +104,7 @@ TEST_F(WindowRunTest, GoStartsATestOnEveryChosenProcessorAndGoAgainStopsIt) {
     EXPECT_EQ(tests().GoPanel->Color(), ToQColor(kLightGreen));
     EXPECT_EQ(tests().WorkPanel->Caption(), "FFT TESTS ARE RUNNING");
     EXPECT_FALSE(tests().ThermalPanel->isHidden());
+    EXPECT_TRUE(tests().RunLabel->isHidden());
     EXPECT_FALSE(tests().RunComboBox->isEnabled());
     EXPECT_EQ(form().PageControl1->currentWidget(), form().TabSheet1);
 
@@ -122,6 +123,7 @@ TEST_F(WindowRunTest, GoStartsATestOnEveryChosenProcessorAndGoAgainStopsIt) {
     EXPECT_EQ(tests().WorkPanel->Caption(), "STOPPED");
     EXPECT_EQ(health().HealthPanel->Caption(), "STOPPED");
     EXPECT_TRUE(tests().ThermalPanel->isHidden());
+    EXPECT_FALSE(tests().RunLabel->isHidden());
     EXPECT_TRUE(tests().RunComboBox->isEnabled());
     EXPECT_TRUE(tests().RunMemo->Lines().contains("All threads stopped."));
     EXPECT_TRUE(form().StatusBar1->PanelText(2).isEmpty());
