@@ -151,7 +151,7 @@ TEST(RunCommand, ShortTestWritesTheReportAndTheJson) {
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     const CliRun run =
         KalvoCli({"test", "--duration", "2s", "--cpus", "0", "--log", log, "--json", json});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
     EXPECT_THAT(run.out.toStdString(), HasSubstr("run: Thread 1 started...\n"));
     EXPECT_THAT(run.out.toStdString(), HasSubstr("run: All threads stopped.\nstate: STOPPED\n"));
     EXPECT_THAT(run.out.toStdString(), HasSubstr("\nerrors: 0\n"));
@@ -244,7 +244,7 @@ TEST(RunCommand, BenchmarkScoresAndWritesTheScore) {
     QTemporaryDir dir;
     const QString log = dir.filePath("bench.log"), json = dir.filePath("bench.json");
     const CliRun run = KalvoCli({"bench", "--log", log, "--json", json}, 180000);
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
     const QJsonObject o = ReadJson(json);
     const int score = o["score"].toInt();
     EXPECT_GT(score, 0);
