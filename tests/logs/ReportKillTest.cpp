@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -46,10 +47,17 @@ TEST(AutoSaveLogs, KilledDuringSavesLeavesAWholeReport) {
     const QByteArray firstBytes = Bytes(first);
     const QByteArray secondBytes = Bytes(second);
 
+    // The report on disk before the first kill, and how long one save takes here (sanitizer
+    // builds are many times slower): the kills fall anywhere within the first few saves.
+    const auto before = std::chrono::steady_clock::now();
+    SaveReport(path, second);
+    const auto saveUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::steady_clock::now() - before)
+                            .count();
     std::mt19937 random(20261213);
-    std::uniform_int_distribution<int> delayUs(0, 40000);
+    std::uniform_int_distribution<long> delayUs(0, 4 * std::max<long>(saveUs, 1000));
     constexpr int kKills = 120;
-    int foundWhole = 0;
+    int foundFirst = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -65,24 +73,23 @@ TEST(AutoSaveLogs, KilledDuringSavesLeavesAWholeReport) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
 
-        // The report is one of the two whole reports, or not there yet.
+        // The report is one of the two whole reports.
         QFile file(path);
-        if (!file.exists()) {
-            continue;
-        }
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray onDisk = file.readAll();
         ASSERT_TRUE(onDisk == firstBytes || onDisk == secondBytes)
             << "kill " << kill << ": a report of " << onDisk.size() << " bytes";
-        ++foundWhole;
+        foundFirst += onDisk == firstBytes ? 1 : 0;
         // Nothing is ever written to the fallback while the program folder is writable.
         ASSERT_FALSE(QFile::exists(fallback));
     }
-    EXPECT_GT(foundWhole, kKills / 2);
-    // A save cut short leaves its temporary file behind; the report itself is never touched.
+    // The saving process did get saves done between the kills (each begins with the first).
+    EXPECT_GT(foundFirst, 0);
     const int leftovers = static_cast<int>(QDir(dir.path()).entryList(QDir::Files).size()) - 1;
-    std::printf("%d kills: %d found a whole report, %d found none yet; %d temporary files left\n",
-                kKills, foundWhole, kKills - foundWhole, leftovers);
+    std::printf(
+        "%d kills (one save: %ld us): a whole report every time, %d times the first, "
+        "%d temporary files left\n",
+        kKills, static_cast<long>(saveUs), foundFirst, leftovers);
 }
 
 }  // namespace
