@@ -3,7 +3,7 @@
 # builds and then runs the program, the tests or the benchmarks.
 #
 #   scripts/dev.sh run [args...]   build and start the program
-#   scripts/dev.sh test            build and run every test
+#   scripts/dev.sh test            build and run every test, then test-asan and test-tsan
 #   scripts/dev.sh test-asan       the tests built with AddressSanitizer + UBSan
 #   scripts/dev.sh test-tsan       the engine tests built with ThreadSanitizer
 #   scripts/dev.sh bench [args...] build and run the kernel benchmarks
@@ -71,15 +71,24 @@ test)
     install_deps
     build "$top/build"
     run_tests "$top/build"
+    # The same suite once more under AddressSanitizer + UBSan, and the run logic under TSan.
+    "$top/scripts/dev.sh" test-asan
+    "$top/scripts/dev.sh" test-tsan
     ;;
 test-asan)
     install_deps
     build "$top/build-asan" -DKALVO_ASAN=ON -DCMAKE_BUILD_TYPE=Debug
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests "$top/build-asan" "$@"
+    # Not the installed-layout checks: ASan's dlopen stands in for the program's, so the
+    # program's run path no longer finds its libkalvo-hw.so (they run in the plain pass).
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests "$top/build-asan" \
+        -LE install "$@"
     ;;
 test-tsan)
     install_deps
-    build "$top/build-tsan" -DKALVO_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # Only what the engine label runs: the engine and run-controller tests.
+    cmake -S "$top" -B "$top/build-tsan" -G Ninja -DKALVO_TSAN=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$top/build-tsan" -j "$jobs" --target engine_tests
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_tests "$top/build-tsan" -L engine "$@"
     ;;
 bench)
