@@ -13,7 +13,7 @@ out=${2:?usage: bench/soak.sh KALVO_CLI OUT [DURATION]}
 duration=${3:-1h}
 mkdir -p "$out"
 as=()
-[ "$(id -u)" -eq 0 ] && as=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/tmp)
+[ "$(id -u)" -eq 0 ] && as=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$out")
 nice -n 10 "${as[@]}" "$cli" test --duration "$duration" >"$out/soak.out" 2>"$out/soak.err" &
 pid=$!
 start=$(date +%s)
