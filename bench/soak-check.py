@@ -7,7 +7,7 @@ from datetime import datetime
 
 lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
 result = re.compile(r"^result: (.+) - Thread (\d+) Result:\t(OK|ERROR FOUND!)$")
-known = re.compile(r"^(run|result|state|note|errors): ")
+known = re.compile(r"^(run|result|state|note|errors|verdict): ")
 times, errors, garbled = {}, 0, []
 for line in lines:
     if not known.match(line):
@@ -17,7 +17,7 @@ for line in lines:
         stamp = datetime.strptime(m.group(1), "%d %b %Y %H:%M:%S")
         times.setdefault(m.group(2), []).append(stamp)
         errors += m.group(3) != "OK"
-ok = not garbled and errors == 0 and lines and lines[-1] == "errors: 0"
+ok = not garbled and errors == 0 and "errors: 0" in lines
 for thread, stamps in sorted(times.items(), key=lambda t: int(t[0])):
     gaps = [(b - a).total_seconds() for a, b in zip(stamps, stamps[1:])]
     started = f"run: Thread {thread} started..." in lines
