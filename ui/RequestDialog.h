@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include "ui/OnlineDialogServices.h"
+
 namespace kalvo::ui {
 
 class RequestDialog : public QDialog {
@@ -23,7 +25,12 @@ class RequestDialog : public QDialog {
     void reject() override;
 
   protected:
+    // A fixed dialog with the window font.
     explicit RequestDialog(QWidget* parent);
+
+    // Fills what `services` leaves empty: a Qt Network client with the dialogs' read time-out,
+    // the task message and the general error report.
+    static void CompleteServices(OnlineDialogServices& services);
 
     // One blank and `text`, repainted at once.
     void SetStatus(const QString& text);

@@ -29,22 +29,7 @@ TDeleteForm::TDeleteForm(OnlineDialogServices services, platform::EventSound* so
     : RequestDialog(parent), services_(std::move(services)), sound_(sound) {
     setObjectName(QStringLiteral("DeleteForm"));
     setWindowTitle(QStringLiteral("Delete"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(WindowFont());
-    if (!services_.client) {
-        services_.client =
-            online::MakeNetworkClient(online::kDialogReadTimeoutMs, online::kMaxAnswerBytes);
-    }
-    if (!services_.showMessage) {
-        services_.showMessage = [](const QString& title, const QString& instruction,
-                                   const QString& content, int buttons, int icon) {
-            return ShowTaskMessage(title, instruction, content, buttons, icon);
-        };
-    }
-    if (!services_.showError) {
-        services_.showError = ShowGeneralError;
-    }
+    CompleteServices(services_);
 
     Panel1 = Named(new TPanel(this, TPanel::Bevel::bvNone), "Panel1");
     Place(Panel1, 0, 0, 342, 41);

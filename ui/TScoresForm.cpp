@@ -27,22 +27,7 @@ TScoresForm::TScoresForm(platform::SettingsStore& settings, OnlineDialogServices
                          QWidget* parent)
     : RequestDialog(parent), settings_(settings), services_(std::move(services)) {
     setObjectName(QStringLiteral("ScoresForm"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(WindowFont());
-    if (!services_.client) {
-        services_.client =
-            online::MakeNetworkClient(online::kDialogReadTimeoutMs, online::kMaxAnswerBytes);
-    }
-    if (!services_.showMessage) {
-        services_.showMessage = [](const QString& title, const QString& instruction,
-                                   const QString& content, int buttons, int icon) {
-            return ShowTaskMessage(title, instruction, content, buttons, icon);
-        };
-    }
-    if (!services_.showError) {
-        services_.showError = ShowGeneralError;
-    }
+    CompleteServices(services_);
 
     Label1 = Named(new QLabel(QStringLiteral("Benchmark tests have been completed and the "
                                              "achieved Kalvo score is shown bellow:"),
