@@ -23,6 +23,7 @@
 #include <numeric>
 #include <vector>
 
+#include "cli/TextRunView.h"
 #include "engine/FFTrun.h"
 #include "engine/OwnerCalls.h"
 #include "engine/PerformanceDiagram.h"
@@ -46,48 +47,6 @@ void EnsureApplication() {
 int ProcessorCount() {
     return static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
 }
-
-// The window's display, left out.
-class QuietView final : public RunView {
-  public:
-    void AddRunLine(const QString&) override {}
-    void AddResultLine(const QString&) override {}
-    void ClearResults() override {}
-    void SetGoButton(const QString&) override {}
-    void EnableGoButton(bool) override {}
-    void SetGoPanelColour(std::uint32_t) override {}
-    void SetWorkPanel(const QString&, std::uint32_t) override {}
-    void SetBlink(bool) override {}
-    void SetTimeStart(const QString&) override {}
-    void SetTimeEnd(const QString&) override {}
-    void SetElapsed(const QString& text) override { elapsed_ = text; }
-    QString Elapsed() const override { return elapsed_; }
-    void SetErrorPanel(const QString&, std::uint32_t) override {}
-    void ShowThermalPanel(bool) override {}
-    void SetThermalText(const QString&) override {}
-    void EnableSchedule(bool) override {}
-    void SetStatus(int, const QString&) override {}
-    void ShowTestsPage() override {}
-    void ShowStopped() override {}
-    void SetCaption(const QString&) override {}
-    void SetScoreButton(bool) override {}
-    bool ScoreButtonVisible() const override { return false; }
-    void EnableScoreButton(bool) override {}
-    void PostNewRecord() override {}
-    void SetBenchmarkMode(bool) override {}
-    void SetSpeedPanel(int) override {}
-    void SetTemperaturePanels(int, int, int) override {}
-    void ShowHealth(const HealthSummary&) override {}
-    int ShowTaskMessage(const QString&, const QString&, const QString&, int, int) override {
-        return 1;
-    }
-    void PlayErrorSound() override {}
-    void AutoSaveLogs() override {}
-    void DetectProcessorsIfDue() override {}
-
-  private:
-    QString elapsed_;
-};
 
 // The first `count` processors of the machine, with a steady, safe temperature.
 class FirstProcessors final : public RunProcessors {
@@ -173,7 +132,7 @@ class Rig {
     }
 
   private:
-    QuietView view_;
+    cli::TextRunView view_{nullptr};  // the logs are kept, nothing is printed
     FirstProcessors processors_;
     OwnerCallQueue owner_;
     PerformanceDiagram diagram_;

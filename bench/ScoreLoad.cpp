@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/UploadCheck.h"
+#include "tests/server/SubmissionQuery.h"
 
 namespace {
 
@@ -30,49 +30,23 @@ struct Options {
     std::string tag = std::to_string(std::time(nullptr));
 };
 
-// The program's escaping of a query value (the bytes below "%" end up escaped twice).
-std::string ProgramEscape(std::string value) {
-    const auto escaped = [](int b) {
-        return b <= 32 || (b >= 35 && b <= 38) || b == 43 || b == 44 || b == 47 ||
-               (b >= 58 && b <= 64) || (b >= 91 && b <= 94) || b == 96 || b >= 123;
-    };
-    for (int b = 0; b < 256; ++b) {
-        if (!escaped(b)) {
-            continue;
-        }
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%%%02X", b);
-        std::string out;
-        for (const char c : value) {
-            out += static_cast<unsigned char>(c) == b ? std::string(hex) : std::string(1, c);
-        }
-        value = out;
-    }
-    return value;
-}
-
 std::string HostName(const Options& options, int connection, int n) {
     return "load-" + options.tag + "-" + std::to_string(connection) + "-" + std::to_string(n);
 }
 
 std::string UploadQuery(const Options& options, const std::string& host) {
-    const std::vector<std::pair<std::string, std::string>> fields = {
-        {"user", "Load Client"}, {"mail", options.mail ? "load@example.org" : ""},
-        {"vendor", "1"},         {"cores", "4"},
-        {"threads", "8"},        {"kalvo", "1.2.0.7"},
-        {"host", host},          {"cpu", "AMD Ryzen 7 1700 Eight-Core Processor"},
-        {"score", "42000"},      {"ht", "1"},
-        {"ghz", "3.70"},         {"speed", "3700"},
-        {"time", "46000.25"}};
-    std::string lines;
-    std::string query;
-    for (const auto& [name, value] : fields) {
-        if (name != "user" && name != "mail" && name != "time") {
-            lines += name + "=" + value + "\r\n";
+    using kalvo::server::testing::SubmissionFields;
+    auto fields = SubmissionFields();
+    for (auto& [name, value] : fields) {
+        if (name == "user") {
+            value = "Load Client";
+        } else if (name == "mail") {
+            value = options.mail ? "load@example.org" : "";
+        } else if (name == "host") {
+            value = host;
         }
-        query += (query.empty() ? "" : "&") + name + "=" + ProgramEscape(value);
     }
-    return query + "&id=" + std::to_string(kalvo::server::SubmissionChecksum(lines));
+    return kalvo::server::testing::UploadQuery(fields);
 }
 
 struct Phase {

@@ -16,6 +16,7 @@ namespace kalvo::cli {
 
 class TextRunView : public RunView {
   public:
+    // `out` null: the lines are kept but not printed.
     explicit TextRunView(std::FILE* out = stdout) : out_(out) {}
 
     void AddRunLine(const QString& line) override {
@@ -81,6 +82,9 @@ class TextRunView : public RunView {
 
   private:
     void Print(const char* prefix, const QString& line) {
+        if (out_ == nullptr) {
+            return;
+        }
         std::fprintf(out_, "%s%s\n", prefix, line.toUtf8().constData());
         std::fflush(out_);
     }

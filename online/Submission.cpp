@@ -6,13 +6,13 @@
 #include <cstdlib>
 
 #include "platform/UserLocale.h"
+#include "update/UpdateCatalog.h"
 
 namespace kalvo::online {
 
 namespace {
 
 constexpr qsizetype kMaxHostNameLength = 255;
-constexpr double kMsPerDay = 86400000.0;
 
 const std::array<std::uint32_t, 256>& CrcTable() {
     static const std::array<std::uint32_t, 256> table = [] {
@@ -57,7 +57,7 @@ QStringList BuildSubmission(const SubmissionInput& input) {
     };
     // The checksum covers the ten lines above, the time does not.
     const QString id = SubmissionChecksum(lines);
-    lines << Line("time", WithDot(platform::FormatGeneral(DayNumber(input.now), 15)));
+    lines << Line("time", WithDot(platform::FormatGeneral(update::DateTimeToDays(input.now), 15)));
     lines << Line("id", id);
     return lines;
 }
@@ -77,12 +77,6 @@ QString SubmissionChecksum(const QStringList& lines) {
         return QString::number(asSigned);
     }
     return QString::number(std::abs(asSigned));
-}
-
-double DayNumber(const QDateTime& local) {
-    static const QDate kDayZero(1899, 12, 30);
-    return static_cast<double>(kDayZero.daysTo(local.date())) +
-           local.time().msecsSinceStartOfDay() / kMsPerDay;
 }
 
 QString ComputerName() {

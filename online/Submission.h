@@ -35,10 +35,6 @@ QStringList BuildSubmission(const SubmissionInput& input);
 // signed 32-bit integer and made positive (-2147483648 stays as it is), in decimal.
 QString SubmissionChecksum(const QStringList& lines);
 
-// The day number of a local date and time: days since 30 December 1899, the time of day as
-// the fraction.
-double DayNumber(const QDateTime& local);
-
 // The computer's network name, at most 255 characters; empty when the system cannot tell.
 QString ComputerName();
 

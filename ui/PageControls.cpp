@@ -28,4 +28,13 @@ TLogMemo* AddLog(TPanel* frame, const char* name) {
     return memo;
 }
 
+QFrame* HeaderPanel(QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+    panel->setPalette(palette);
+    return panel;
+}
+
 }  // namespace kalvo::ui

@@ -3,6 +3,7 @@
 // Small helpers that make the controls of the window's pages at their layout places: every
 // control carries its component name as object name, so tests and accessibility tools find it.
 
+#include <QFrame>
 #include <QLabel>
 #include <QString>
 
@@ -24,6 +25,10 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& caption, int 
 // (labelLeft, labelTop); the label names the field for accessibility tools.
 TPanel* AddField(QWidget* parent, const char* name, const QString& label, int labelLeft,
                  int labelTop, int left, int top, int width);
+
+// The plain frame at the top of a dialog, in the colour of text fields (white on most
+// desktops), that holds its message.
+QFrame* HeaderPanel(QWidget* parent);
 
 // A log filling the inside of a sunken frame.
 TLogMemo* AddLog(TPanel* frame, const char* name);

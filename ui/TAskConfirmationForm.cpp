@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "ui/LayoutScale.h"
+#include "ui/PageControls.h"
 
 namespace kalvo::ui {
 
@@ -48,12 +49,7 @@ TAskConfirmationForm::TAskConfirmationForm(QWidget* parent, platform::EventSound
     setWindowTitle(QGuiApplication::applicationDisplayName());
     setFont(WindowFont());
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAutoFillBackground(true);
-    QPalette window = Panel1->palette();
-    window.setColor(QPalette::Window, window.color(QPalette::Base));
-    Panel1->setPalette(window);
+    Panel1 = Named(HeaderPanel(this), "Panel1");
     Panel2 = new QFrame(Panel1);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setAutoFillBackground(true);

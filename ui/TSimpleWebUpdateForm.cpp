@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "ui/LayoutScale.h"
+#include "ui/PageControls.h"
 #include "ui/ShowTaskMessage.h"
 #include "ui/TAskConfirmationForm.h"
 
@@ -44,12 +45,7 @@ TSimpleWebUpdateForm::TSimpleWebUpdateForm(update::TMyWebUpdate& component, QWid
     // While it shows a check no other window takes input.
     setWindowModality(Qt::ApplicationModal);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAutoFillBackground(true);
-    QPalette window = Panel1->palette();
-    window.setColor(QPalette::Window, window.color(QPalette::Base));
-    Panel1->setPalette(window);
+    Panel1 = Named(HeaderPanel(this), "Panel1");
     Place(Panel1, 0, 0, kClientWidth, 108);
     Panel2 = new QFrame(Panel1);
     Panel2->setObjectName(QStringLiteral("Panel2"));

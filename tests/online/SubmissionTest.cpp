@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "online/Submission.h"
+#include "update/UpdateCatalog.h"
 
 namespace kalvo::online {
 namespace {
@@ -68,10 +69,11 @@ TEST(SubmissionTest, ChecksumIsThePositiveSignedCrc) {
     EXPECT_EQ(SubmissionChecksum({QString(QChar(233))}), QStringLiteral("965841080"));
 }
 
-TEST(SubmissionTest, DayNumberCountsFromTheEndOf1899) {
-    EXPECT_EQ(DayNumber(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
-    EXPECT_EQ(DayNumber(QDateTime(QDate(1900, 1, 1), QTime(6, 0))), 2.25);
-    EXPECT_EQ(DayNumber(QDateTime(QDate(2025, 1, 2), QTime(18, 0))), 45659.75);
+TEST(SubmissionTest, TheTimeLineCountsDaysFromTheEndOf1899) {
+    using update::DateTimeToDays;
+    EXPECT_EQ(DateTimeToDays(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
+    EXPECT_EQ(DateTimeToDays(QDateTime(QDate(1900, 1, 1), QTime(6, 0))), 2.25);
+    EXPECT_EQ(DateTimeToDays(QDateTime(QDate(2025, 1, 2), QTime(18, 0))), 45659.75);
 }
 
 }  // namespace
